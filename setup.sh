@@ -1,0 +1,68 @@
+#!/bin/sh
+# Sets up a Debian machine for Vantorel and builds it.
+#   ./setup.sh            install what is missing, build (build/)
+#   ./setup.sh run [k=v]  ... then run the player with those settings
+#   ./setup.sh test       ... then build with sanitizers too and run every test
+set -eu
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+
+sudo_cmd() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+    missing=""
+    for pkg in $(grep -v '^#' scripts/packages.txt); do
+        status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+        case "$status" in
+            *"install ok installed"*) ;;
+            *) missing="$missing $pkg" ;;
+        esac
+    done
+    [ -z "$missing" ] && return 0
+    echo "setup: installing$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    # Update the package lists only when they cannot supply what is missing.
+    need_update=0
+    for pkg in $missing; do
+        cand=$(apt-cache policy "$pkg" 2>/dev/null | sed -n 's/ *Candidate: //p')
+        if [ -z "$cand" ] || [ "$cand" = "(none)" ]; then need_update=1; fi
+    done
+    [ $need_update -eq 1 ] && sudo_cmd apt-get update -q
+    # shellcheck disable=SC2086
+    sudo_cmd apt-get install -y -q --no-install-recommends $missing
+}
+
+configure_build() {
+    dir=$1; shift
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    fi
+    cmake --build "$dir"
+}
+
+install_packages
+mode=${1:-build}
+[ $# -gt 0 ] && shift
+case "$mode" in
+    build)
+        configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        ;;
+    run)
+        configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        exec "$ROOT/build/vantorel" "$@"
+        ;;
+    test)
+        configure_build build-san -DCMAKE_BUILD_TYPE=Debug -DVTL_SANITIZE=ON
+        echo "setup: tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+        (cd build-san && ctest --output-on-failure -j"$(nproc)")
+        configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        echo "setup: tests of the release build"
+        cd build && exec ctest --output-on-failure -j"$(nproc)"
+        ;;
+    *)
+        echo "usage: ./setup.sh [build | run [key=value ...] | test]" >&2
+        exit 2
+        ;;
+esac

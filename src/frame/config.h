@@ -1,0 +1,90 @@
+// The settings record, its built-in defaults and the settings-file and
+// command-line readers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vtl {
+
+// Extended macros belong to the robot editor, which this player lacks; the
+// definition is kept as the raw continuation text.
+struct extended_macro {
+    std::string name;
+    std::string text;
+};
+
+// Settings of our own for scripted, repeatable runs (headless tests and
+// authors checking their worlds). Not part of any file format.
+struct automation_settings {
+    int32_t headless;
+    uint64_t random_seed;
+    char input_script[512];
+    char audio_capture[512];
+};
+
+struct config_record {
+    int32_t fullscreen;
+    int32_t resolution_width, resolution_height;
+    int32_t window_width, window_height;
+    int32_t allow_resize;
+    char video_output[16];
+    int32_t force_bpp;
+    char gl_filter_method[16];
+    int32_t gl_vsync;
+    int32_t audio_sample_rate;
+    int32_t audio_buffer;
+    int32_t enable_oversampling;
+    int32_t resample_mode;
+    int32_t modplug_resample_mode;
+    int32_t music_volume;
+    int32_t sample_volume;
+    int32_t pc_speaker_volume;
+    int32_t music_on;
+    int32_t pc_speaker_on;
+    char startup_file[256];
+    char save_file[256];
+    int32_t vtl_speed;
+    int32_t startup_editor;
+    int32_t editor_space_toggles;
+    int32_t board_editor_hide_help;
+    std::array<uint8_t, 17> color_codes;
+    int32_t color_coding_on;
+    int32_t disassemble_extras;
+    int32_t disassemble_base;
+    int32_t default_invalid_status;
+    char macros[5][64];
+    int32_t robot_editor_hide_help;
+    int32_t backup_count;
+    int32_t backup_interval;
+    char backup_name[256];
+    char backup_ext[256];
+    std::vector<extended_macro> extended_macros; // sorted by name, case ignored
+    int32_t mask_midchars;
+    automation_settings automation;
+};
+
+// A handler parses the value text (and, for "macro_*", the continuation
+// text or null) into the record. The key is passed because wildcard keys
+// carry numbers.
+using config_handler = void (*)(config_record &config, const char *key, const char *value,
+                                const char *continuation);
+
+struct config_key {
+    const char *name;
+    config_handler handler;
+};
+
+void config_defaults(config_record &config);
+void config_read_file(config_record &config, const char *path);
+void config_read_args(config_record &config, int argc, const char *const *argv);
+// Applies one "key=value" text as a command-line argument would be.
+void config_apply_setting(config_record &config, const char *setting);
+const config_key *find_config_key(const char *key);
+
+// Number of keys in the settings table proper (our automation keys aside).
+constexpr int config_key_count = 53;
+
+} // namespace vtl

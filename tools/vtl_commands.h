@@ -1,0 +1,9 @@
+// Entry points of the toolkit's sub-commands. Each returns the exit status:
+// 0 success, 1 findings or a failed operation, 2 bad usage or bad input.
+#pragma once
+
+namespace vtl {
+
+int tool_help(int argc, char **argv);
+
+} // namespace vtl

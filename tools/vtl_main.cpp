@@ -1,0 +1,40 @@
+// The author toolkit "vtl": one sub-command per row of the table below.
+#include <cstdio>
+#include <cstring>
+
+#include "vtl_commands.h"
+
+namespace {
+
+struct tool_command {
+    const char *name;
+    const char *usage;
+    int (*run)(int argc, char **argv); // argv[0] is the sub-command's name
+};
+
+constexpr tool_command tool_commands[] = {
+    {"help", "vtl help", vtl::tool_help},
+};
+
+} // namespace
+
+namespace vtl {
+
+int tool_help(int, char **) {
+    std::printf("usage:\n");
+    for (const auto &cmd : tool_commands) std::printf("  %s\n", cmd.usage);
+    return 0;
+}
+
+} // namespace vtl
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        vtl::tool_help(0, nullptr);
+        return 2;
+    }
+    for (const auto &cmd : tool_commands)
+        if (std::strcmp(cmd.name, argv[1]) == 0) return cmd.run(argc - 1, argv + 1);
+    std::fprintf(stderr, "vtl: unknown command '%s' (try 'vtl help')\n", argv[1]);
+    return 2;
+}
