@@ -1,0 +1,48 @@
+// Resource location, safe and case-insensitive path lookup, and the small
+// file utilities shared by every subsystem.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace vtl {
+
+constexpr int max_path = 512;
+
+enum resource_index {
+    resource_config = 0,
+    resource_ascii_chr = 1,
+    resource_blank_chr = 2,
+    resource_default_chr = 3,
+    resource_svtl_chr = 4,
+    resource_edit_chr = 5,
+    resource_svtl_pal = 6,
+    resource_count = 7,
+};
+
+// 0 when every resource was found beside the program, 1 when some are missing
+// (each missing one is reported on the error stream).
+int locate_resources(const char *program_path);
+const char *resource_path(int index); // null when not located
+const char *resource_name(int index);
+const char *program_dir();
+void free_resources();
+
+void dir_part(const char *path, char *out, size_t out_size);
+// 0, or -3 empty, -4 absolute, -5 drive letter, -6 parent reference.
+int check_name(const char *name, char *out_copy);
+// 0 with the found form of the name in out (max_path bytes), -1 when a part
+// is missing, or a refusal code of check_name.
+int resolve_path(const char *name, char *out);
+FILE *open_resolved(const char *name, const char *mode);
+char *read_line(char *buffer, int size, FILE *file);
+long file_length(FILE *file);
+void add_extension(char *name, size_t name_size, const char *extension);
+int rename(const char *old_name, const char *new_name);
+
+struct dir_handle;
+dir_handle *dir_open(const char *path);
+int dir_next(dir_handle *handle, char *out_name); // out_name holds max_path bytes
+void dir_close(dir_handle *handle);
+
+} // namespace vtl
