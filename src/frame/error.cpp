@@ -3,6 +3,7 @@
 #include "frame/error.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace vtl {
 
