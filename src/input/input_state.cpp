@@ -233,10 +233,13 @@ int repeat_step(uint32_t now) {
             result = 1;
         }
     } else if (in.held_count > 0) {
+        // A key still held starts over with the long delay, as if pressed anew.
         held_key top = in.held_keys[--in.held_count];
         in.repeat_key = top.key;
         in.repeat_text = top.text;
         in.repeat_time = now;
+        if (top.key > 0 && top.key < key_code_limit && in.key_down[top.key])
+            in.key_down[top.key] = 1;
     }
     if (in.button_repeat_stage) {
         in.drag_stage = in.drag_stage == -1 ? 0 : 1;
