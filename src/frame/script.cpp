@@ -327,6 +327,9 @@ struct script_runner {
     bool active = false;
 } runner;
 
+void quit_program() { platform_quit(0); }
+void (*end_action)() = quit_program;
+
 } // namespace
 
 bool script_parse(const char *name, const std::string &text, std::vector<script_op> &ops,
@@ -417,8 +420,10 @@ void script_poll() {
             return;
         }
     }
-    platform_quit(0);
+    end_action();
 }
+
+void script_set_end_action(void (*action)()) { end_action = action ? action : quit_program; }
 
 std::vector<std::string> script_command_names() {
     std::vector<std::string> names;
