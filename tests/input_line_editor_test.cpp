@@ -21,10 +21,7 @@ struct edit_result {
 // Edits text in a field at (5, 13) with the given keys.
 edit_result edit(const char *start, int max_length, int exit_mode, const std::string &keys,
                  int cursor = -1, int filter = 0) {
-    std::vector<script_op> ops;
-    std::string message;
-    EXPECT_TRUE(script_parse("keys", keys, ops, message)) << message;
-    script_start(std::move(ops));
+    play(keys);
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, "%s", start);
     int pos = cursor;

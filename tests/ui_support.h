@@ -46,6 +46,21 @@ inline void record_frame(graphics_state_record &gs) {
     frames.push_back(f);
 }
 
+// Starts a script; the next polls play it. A loop that ended on a tap never
+// saw its release, so keys still held from an earlier script are let go first.
+inline void play(const std::string &text) {
+    input_state.key_down.fill(0);
+    input_state.repeat_key = 0;
+    input_state.repeat_text = 0;
+    input_state.held_count = 0;
+    input_state.buttons_down = 0;
+    input_state.button_repeat_stage = 0;
+    std::vector<script_op> ops;
+    std::string message;
+    ASSERT_TRUE(script_parse("test", text, ops, message)) << message;
+    script_start(std::move(ops));
+}
+
 class ui_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,21 +85,7 @@ protected:
         reset_graphics_state();
         frames.clear();
     }
-    // Starts a script; the next polls play it. A loop that ended on a tap
-    // never saw its release, so keys still held from an earlier script are
-    // let go first.
-    void script(const std::string &text) {
-        input_state.key_down.fill(0);
-        input_state.repeat_key = 0;
-        input_state.repeat_text = 0;
-        input_state.held_count = 0;
-        input_state.buttons_down = 0;
-        input_state.button_repeat_stage = 0;
-        std::vector<script_op> ops;
-        std::string message;
-        ASSERT_TRUE(script_parse("test", text, ops, message)) << message;
-        script_start(std::move(ops));
-    }
+    void script(const std::string &text) { play(text); }
     config_record config;
 };
 
