@@ -146,6 +146,30 @@ TEST_F(InputTest, PadButtonsAndAxesPressTheirKeys) {
     EXPECT_EQ(input_state.last_released, 0);
 }
 
+TEST_F(InputTest, PadKeyPressedAcrossTheAxisKeepsRepeating) {
+    map_pad_axis(0, 0, key_left, key_right);
+    map_pad_button(0, 0, 'x');
+    u.update({pad_axis(0, 0, 20000)});
+    u.now += 10;
+    u.update({pad_axis(0, 0, -20000)});
+    EXPECT_EQ(input_state.repeat_key, key_left);
+    auto at = u.reports(key_left, u.now + 300);
+    ASSERT_FALSE(at.empty());
+    EXPECT_EQ(at[0], 10u + 251u);
+    // Releasing a pad key pressed earlier leaves the later one repeating.
+    u.update({pad_axis(0, 0, 0)});
+    input_event b;
+    b.type = input_event_type::pad_button_down;
+    b.button = 0;
+    u.update({b});
+    u.update({pad_axis(0, 0, 20000)});
+    b.type = input_event_type::pad_button_up;
+    u.update({b});
+    EXPECT_EQ(input_state.last_released, 'x');
+    EXPECT_EQ(input_state.repeat_key, key_right);
+    EXPECT_FALSE(u.reports(key_right, u.now + 300).empty());
+}
+
 TEST_F(InputTest, KeypadFollowsNumLock) {
     struct {
         int key, num_lock_on, num_lock_off;

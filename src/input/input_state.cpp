@@ -98,9 +98,14 @@ void pad_press(int k, uint32_t now) {
     in.repeat_time = now;
 }
 
+// Only the released key's own repeat stops: an axis swung straight across
+// presses the new direction first, and its repeat must survive the release
+// of the old one, as a key's does.
 void pad_release(int k) {
-    in.repeat_text = 0;
-    in.repeat_key = 0;
+    if (k == in.repeat_key) {
+        in.repeat_text = 0;
+        in.repeat_key = 0;
+    }
     in.last_released = k;
     if (k > 0 && k < key_code_limit) in.key_down[k] = 0;
 }
