@@ -187,6 +187,30 @@ TEST_F(DialogTest, ListOfFortyShowsAScrollBarAndEndScrollsToTheLast) {
     EXPECT_EQ(f.cells[7 * 80 + 32].char_index, 177);
 }
 
+TEST_F(DialogTest, ListSearchScrollsAFarItemToTheMiddle) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 40; i++) names.push_back("item" + std::to_string(i)); // a space would confirm
+    std::vector<const char *> items;
+    for (auto &n : names) items.push_back(n.c_str());
+    int selected = 0;
+    dialog kept;
+    script("type item30\ntap escape\n");
+    run({make_list(2, 1, items.data(), 40, 17, 20, 1, &selected)}, 0, &kept);
+    EXPECT_EQ(selected, 29);
+    // Item 30 on the middle row (6 + 8), item 22 at the top.
+    EXPECT_EQ(row_text(last_frame(), 14, 12, 6), "item30");
+    EXPECT_EQ(row_text(last_frame(), 6, 12, 6), "item22");
+}
+
+TEST_F(DialogTest, TheWheelStepsLikeUpAndDown) {
+    const char *choices[] = {"One", "Two", "Three"};
+    int selected = 0;
+    script("mouse_move 100 100\nmouse_press 5\nmouse_release 5\nmouse_press 5\nmouse_release 5\n"
+           "mouse_press 4\nmouse_release 4\ntap escape\n");
+    run({make_radio(2, 2, choices, 3, 5, &selected), make_button(2, 6, "OK", 0)});
+    EXPECT_EQ(selected, 1);
+}
+
 TEST_F(DialogTest, ListKeysEnterAndItemsCutToWidth) {
     const char *items[] = {"a", "b", "c", "d", "e", "a very long item name"};
     struct {
@@ -255,6 +279,18 @@ TEST_F(DialogTest, ClickInAnInputFieldPlacesTheCursor) {
     script(s);
     EXPECT_EQ(run({make_button(2, 4, "OK", 3), make_input(2, 2, "Name: ", 20, 0, name)}), 3);
     EXPECT_STREQ(name, "abXcdef");
+}
+
+TEST_F(DialogTest, AClickOnTheQuestionFocusesWithoutEditing) {
+    char name[21] = "abc";
+    // The question "Name: " covers columns 12..17 of row 7.
+    std::string s = "mouse_move " + std::to_string(13 * 8) + " " + std::to_string(7 * 14) +
+                    "\nmouse_press 1\nmouse_release 1\ntype x\ntap tab\ntap return\n";
+    script(s);
+    EXPECT_EQ(run({make_button(2, 4, "OK", 3), make_input(2, 2, "Name: ", 20, 0, name)}), 3);
+    // The click moved the focus; the typing went to the editor started by
+    // the next idle pass, at the end of the text.
+    EXPECT_STREQ(name, "abcx");
 }
 
 TEST_F(DialogTest, AltTPlaysTheTextOnlyForAKindOfInput) {
