@@ -112,7 +112,7 @@ TEST_F(ErrorBoxTest, WhileFadedTheBoxShowsAndTheScreenFadesOutAgain) {
 }
 
 TEST_F(ErrorBoxTest, WithoutADisplayTheReportGoesToTheErrorStream) {
-    SDL_Quit();
+    script_stop(); // no script and no window: nothing could answer a box
     testing::internal::CaptureStderr();
     EXPECT_EQ(error("No screen", error_warning, choice_fail | choice_retry, 0x2101), choice_retry);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

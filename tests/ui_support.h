@@ -80,7 +80,8 @@ protected:
         script_set_end_action([] { throw script_over{}; });
     }
     void TearDown() override {
-        script_start({});
+        script_stop();
+        script_set_end_action(nullptr);
         SDL_Quit();
         reset_graphics_state();
         frames.clear();

@@ -405,6 +405,12 @@ void script_start(std::vector<script_op> ops) {
 
 bool script_active() { return runner.active; }
 
+void script_stop() {
+    runner = script_runner{};
+    pending_release.clear();
+    modifier_state = 0;
+}
+
 void script_poll() {
     if (!runner.active) return;
     if (!pending_release.empty()) {
