@@ -13,7 +13,9 @@
 #include "frame/platform.h"
 #include "frame/random.h"
 #include "frame/script.h"
-#include "frame/standin_video.h"
+#include "display/palette.h"
+#include "display/text_screen.h"
+#include "display/video.h"
 #include "input/input_state.h"
 
 namespace vtl {
@@ -46,9 +48,10 @@ void read_settings(int argc, char **argv) {
 
 // Stands in for the title screen: paced polls and presents until escape.
 void title_standin() {
+    fade_in_instant();
     for (;;) {
         update_events_paced();
-        standin_present();
+        present_screen();
         if (input_state.key_this_update == key_escape) return;
     }
 }
@@ -78,12 +81,16 @@ int run_program(int argc, char **argv) {
     if (settings.automation.random_seed) random_set_seed(settings.automation.random_seed);
 
     platform_init(settings);
-    install_platform_input_services({});
+    install_platform_input_services(display_input_services());
     open_joysticks();
-    if (standin_video_start()) {
+    set_pointer_size(8, 14);
+    if (start_video(settings)) {
+        set_pointer_cell(39, 12);
+        set_cursor_shape(cursor_hidden);
         set_program_name(curr_file, settings.startup_file);
         set_program_name(curr_sav, settings.save_file);
         title_standin();
+        fade_out_gradual();
     }
     free_resources();
     platform_quit(0);
