@@ -13,7 +13,11 @@ sudo_cmd() {
 
 install_packages() {
     missing=""
-    for pkg in $(grep -v '^#' scripts/packages.txt); do
+    lists=scripts/packages.txt
+    # Data the tests use but must never be committed (licensed sample music).
+    [ "${1:-}" = test ] && [ -f scripts/test-packages.txt ] && lists="$lists scripts/test-packages.txt"
+    # shellcheck disable=SC2086
+    for pkg in $(cat $lists | grep -v '^#'); do
         status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
         case "$status" in
             *"install ok installed"*) ;;
@@ -42,8 +46,8 @@ configure_build() {
     cmake --build "$dir"
 }
 
-install_packages
 mode=${1:-build}
+install_packages "$mode"
 [ $# -gt 0 ] && shift
 case "$mode" in
     build)

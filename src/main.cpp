@@ -1,2 +1,4 @@
-// The player's entry point: start-up, the top-level loop and shutdown.
-int main() { return 0; }
+// The player's entry point.
+#include "frame/startup.h"
+
+int main(int argc, char **argv) { return vtl::run_program(argc, argv); }

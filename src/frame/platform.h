@@ -30,5 +30,21 @@ uint32_t video_flags(int depth, int fullscreen, int resizable);
 // The virtual clock of headless runs: ticks advance only by sleeping and
 // polling, so identical inputs give identical runs.
 bool clock_is_virtual();
+void set_virtual_clock(bool on);
+void advance_virtual_clock(uint32_t ms);
+// Called with the new time whenever the virtual clock advances (audio
+// capture mixes exactly that much sound).
+void set_clock_listener(void (*listener)(uint32_t now_ms));
+
+// Runs before the platform shuts down, last registered first (at most 8).
+void platform_on_quit(void (*hook)());
+
+// Hands the input state the platform's pointer and raw waits, with the
+// display's operations (any of which may be null).
+struct input_services;
+void install_platform_input_services(const input_services &display);
+
+// update_events, then sleeps so that paced calls are at least 30 ms apart.
+int update_events_paced();
 
 } // namespace vtl

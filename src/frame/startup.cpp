@@ -1,0 +1,92 @@
+// Start-up in its fixed order, the stand-in for the title screen, and
+// shutdown. The platform library starts once the settings are read, because
+// a headless run must choose its video driver before the library starts.
+#include "frame/startup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "frame/config.h"
+#include "frame/paths.h"
+#include "frame/platform.h"
+#include "frame/random.h"
+#include "frame/script.h"
+#include "frame/standin_video.h"
+#include "input/input_state.h"
+
+namespace vtl {
+
+char startup_dir[512];
+char config_dir[512];
+char curr_file[512];
+char curr_sav[512];
+
+void set_program_name(char (&field)[512], const char *name) {
+    std::snprintf(field, sizeof field, "%s", name);
+}
+
+namespace {
+
+config_record settings; // moves into the world record when that exists
+
+void change_dir(const char *dir) {
+    if (dir[0] && ::chdir(dir) != 0) std::fprintf(stderr, "vantorel: cannot enter %s\n", dir);
+}
+
+void read_settings(int argc, char **argv) {
+    dir_part(resource_path(resource_config), config_dir, sizeof config_dir);
+    change_dir(config_dir);
+    config_defaults(settings);
+    config_read_file(settings, resource_path(resource_config));
+    config_read_args(settings, argc, argv);
+    change_dir(startup_dir);
+}
+
+// Stands in for the title screen: paced polls and presents until escape.
+void title_standin() {
+    for (;;) {
+        update_events_paced();
+        standin_present();
+        if (input_state.key_this_update == key_escape) return;
+    }
+}
+
+} // namespace
+
+int run_program(int argc, char **argv) {
+    if (!::getcwd(startup_dir, sizeof startup_dir)) startup_dir[0] = 0;
+    if (locate_resources(argc > 0 ? argv[0] : "") != 0) {
+        free_resources();
+        // Nothing could start: report failure to whoever launched us.
+        return 1;
+    }
+    set_program_name(curr_file, "HOLLOWS.VTL");
+    set_program_name(curr_sav, "SAVED.SAV");
+    read_settings(argc, argv);
+
+    if (settings.automation.input_script[0]) {
+        std::string message;
+        if (!script_load(settings.automation.input_script, message)) {
+            std::fprintf(stderr, "vantorel: %s\n", message.c_str());
+            return 2;
+        }
+    } else if (settings.automation.headless) {
+        script_start({}); // nothing to play: the run ends at the first poll
+    }
+    if (settings.automation.random_seed) random_set_seed(settings.automation.random_seed);
+
+    platform_init(settings);
+    install_platform_input_services({});
+    open_joysticks();
+    if (standin_video_start()) {
+        set_program_name(curr_file, settings.startup_file);
+        set_program_name(curr_sav, settings.save_file);
+        title_standin();
+    }
+    free_resources();
+    platform_quit(0);
+}
+
+} // namespace vtl

@@ -1,0 +1,18 @@
+// The program's start-up and shutdown sequence and the names it sets up.
+#pragma once
+
+namespace vtl {
+
+extern char startup_dir[512];
+extern char config_dir[512];
+extern char curr_file[512]; // the world the title screen plays
+extern char curr_sav[512];  // the save of quicksave and quickload
+
+// Copies a name into one of the 512-byte fields, cut to 511 characters.
+void set_program_name(char (&field)[512], const char *name);
+
+// Runs the player from start to shutdown; returns the exit status when the
+// platform hands back instead of replacing the process.
+int run_program(int argc, char **argv);
+
+} // namespace vtl

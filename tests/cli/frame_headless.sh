@@ -1,0 +1,68 @@
+#!/bin/sh
+# Scripted headless runs of the player: exit statuses, messages naming the
+# script line, repeatability, the pad map on the real event path, and the
+# start-up checks for resources and a display.
+set -u
+BUILD=$(cd "$1" && pwd)
+PLAYER="$BUILD/vantorel"
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cd "$T"
+printf 'wait 5\nquit\n' > ok.txt
+"$PLAYER" headless=1 input_script=ok.txt > out.txt 2> err.txt || fail "wait+quit exited $?"
+[ -s err.txt ] && fail "wait+quit wrote to stderr: $(cat err.txt)"
+
+printf 'wait 1\n# a comment\n\nfrobnicate 3\n' > bad.txt
+"$PLAYER" headless=1 input_script=bad.txt > out.txt 2> err.txt
+rc=$?
+[ $rc -eq 2 ] || fail "unknown command exited $rc"
+grep -q "bad.txt:4: unknown command 'frobnicate'" err.txt || fail "message: $(cat err.txt)"
+
+printf 'tap nosuchkey\n' > badkey.txt
+"$PLAYER" headless=1 input_script=badkey.txt 2> err.txt
+[ $? -eq 2 ] && grep -q "badkey.txt:1: .*unknown key 'nosuchkey'" err.txt || fail "bad key: $(cat err.txt)"
+
+"$PLAYER" headless=1 input_script=absent.txt 2> err.txt
+[ $? -eq 2 ] && grep -q "absent.txt" err.txt || fail "unreadable script: $(cat err.txt)"
+
+# The script ending without quit ends the run normally.
+printf 'log one\nwait 3\nlog two\n' > noquit.txt
+"$PLAYER" headless=1 input_script=noquit.txt > out.txt || fail "script without quit exited $?"
+grep -q "two" out.txt || fail "script stopped early"
+
+# Same seed and script: byte-for-byte the same output, times included.
+printf 'log a\nwait 10\ntype hello\nlog b\ntap escape\n' > same.txt
+"$PLAYER" headless=1 random_seed=7 input_script=same.txt > run1.txt
+"$PLAYER" headless=1 random_seed=7 input_script=same.txt > run2.txt
+cmp -s run1.txt run2.txt || fail "two runs differ"
+[ -s run1.txt ] || fail "no output to compare"
+
+# Escape ends the stand-in title loop, so a mapped pad button ends the run
+# before the line after it: the pad went through the configured map.
+printf 'wait 2\npad_press 1 3\nwait 2\nlog still running\n' > pad.txt
+"$PLAYER" headless=1 joy1button3=27 input_script=pad.txt > out.txt || fail "pad run exited $?"
+grep -q "still running" out.txt && fail "the mapped pad button did not act as escape"
+"$PLAYER" headless=1 input_script=pad.txt > out.txt
+grep -q "still running" out.txt || fail "an unmapped pad button acted"
+
+# A missing critical resource: the one line, and nothing else starts (not
+# even the display check, which would speak without a display).
+mkdir prog
+cp "$PLAYER" prog/
+for f in config.txt vtl_ascii.chr vtl_blank.chr vtl_svtl.chr vtl_edit.chr svtl.pal; do
+    cp "$BUILD/$f" prog/
+done
+env -u DISPLAY -u SDL_VIDEODRIVER prog/vantorel 2> err.txt
+rc=$?
+[ $rc -ne 0 ] || fail "missing resource exited 0"
+[ "$(cat err.txt)" = "Failed to locate critical resource 'vtl_default.chr'." ] ||
+    fail "missing resource message: $(cat err.txt)"
+
+# No display and no headless: one clear line, a failure status.
+env -u DISPLAY -u SDL_VIDEODRIVER "$PLAYER" 2> err.txt
+rc=$?
+[ $rc -ne 0 ] || fail "no display exited 0"
+[ "$(wc -l < err.txt)" -eq 1 ] && grep -q "headless=1" err.txt || fail "no display: $(cat err.txt)"
+echo ok

@@ -1,0 +1,195 @@
+// Settings: defaults, file lines, command-line arguments, wildcard keys,
+// includes and continuation lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "counters/name_compare.h"
+#include "frame/config.h"
+#include "input/input_state.h"
+
+using namespace vtl;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ConfigTest : ::testing::Test {
+    config_record c;
+    fs::path dir;
+    void SetUp() override {
+        config_defaults(c);
+        input_reset();
+        dir = fs::temp_directory_path() /
+              ("vtl_config_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string write(const std::string &name, const std::string &text) {
+        fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    void read(const std::string &text) { config_read_file(c, write("config.txt", text).c_str()); }
+};
+
+TEST_F(ConfigTest, DefaultsAreTheBuiltInRecord) {
+    EXPECT_EQ(c.vtl_speed, 4);
+    EXPECT_STREQ(c.video_output, "gp2x");
+    EXPECT_STREQ(c.startup_file, "hollows.vtl");
+    EXPECT_EQ(c.window_width, 640);
+    EXPECT_EQ(c.window_height, 350);
+    EXPECT_EQ(c.audio_buffer, 128);
+    EXPECT_EQ(c.color_codes[4], 255);
+    EXPECT_STREQ(c.macros[4], ": playershot^");
+    EXPECT_EQ(c.mask_midchars, 1);
+}
+
+TEST_F(ConfigTest, NumbersAreClampedOrFiltered) {
+    struct {
+        const char *line;
+        int32_t config_record::*field;
+        int32_t expected;
+    } cases[] = {
+        {"vtl_speed = 12", &config_record::vtl_speed, 9},
+        {"vtl_speed = 0", &config_record::vtl_speed, 1},
+        {"music_volume = -3", &config_record::music_volume, 1},
+        {"sample_volume = 99", &config_record::sample_volume, 8},
+        {"pc_speaker_volume = 5", &config_record::pc_speaker_volume, 5},
+        {"disassemble_base = 12", &config_record::disassemble_base, 10},
+        {"disassemble_base = 16", &config_record::disassemble_base, 16},
+        {"resample_mode = fir", &config_record::resample_mode, 1},
+        {"resample_mode = CUBIC", &config_record::resample_mode, 2},
+        {"modplug_resample_mode = Fir", &config_record::modplug_resample_mode, 3},
+        {"default_invalid_status = comment", &config_record::default_invalid_status, 3},
+        {"default_invalid_status = nonsense", &config_record::default_invalid_status, 1},
+        {"audio_buffer = 512 frames", &config_record::audio_buffer, 512},
+        {"audio_sample_rate = many", &config_record::audio_sample_rate, 0},
+        {"fullscreen", &config_record::fullscreen, 1},
+        {"VTL_SPEED = 7", &config_record::vtl_speed, 7},
+        {"enable_resizing = 1", &config_record::allow_resize, 1},
+        {"audio_buffer = 99999999999999", &config_record::audio_buffer, INT32_MAX},
+    };
+    for (const auto &k : cases) {
+        config_defaults(c);
+        config_apply_setting(c, k.line);
+        read(k.line);
+        EXPECT_EQ(c.*k.field, k.expected) << k.line;
+    }
+}
+
+TEST_F(ConfigTest, FileLinesDropWhiteSpaceButKeepEscapedSpaces) {
+    read("startup_file = my world.vtl\nsave_file = my\\sgame.sav\n");
+    EXPECT_STREQ(c.startup_file, "myworld.vtl");
+    EXPECT_STREQ(c.save_file, "my game.sav");
+}
+
+TEST_F(ConfigTest, ArgumentsKeepWhiteSpace) {
+    const char *argv[] = {"vantorel", "save_file=a b.sav", "vtl_speed=2", "window_resolution=800,600"};
+    config_read_args(c, 4, argv);
+    EXPECT_STREQ(c.save_file, "a b.sav");
+    EXPECT_EQ(c.vtl_speed, 2);
+    EXPECT_EQ(c.window_width, 800);
+    EXPECT_EQ(c.window_height, 600);
+}
+
+TEST_F(ConfigTest, CommentsOnlyAtTheFirstCharacter) {
+    read("#vtl_speed = 9\n  #fullscreen = 1\nvtl_speed = 3\r\n");
+    EXPECT_EQ(c.vtl_speed, 3);
+    EXPECT_EQ(c.fullscreen, 0);
+}
+
+TEST_F(ConfigTest, LongTextsAreCutToTheirFields) {
+    std::string name(300, 'x');
+    config_apply_setting(c, ("video_output=" + name).c_str());
+    EXPECT_EQ(std::strlen(c.video_output), 15u);
+    read("startup_file = " + name + "\n");
+    EXPECT_EQ(std::strlen(c.startup_file), 239u); // the line itself holds 254 characters
+}
+
+TEST_F(ConfigTest, ResolutionPairs) {
+    config_apply_setting(c, "force_resolution=800x600");
+    EXPECT_EQ(c.resolution_width, 800);
+    EXPECT_EQ(c.resolution_height, 600);
+    config_apply_setting(c, "fullscreen_resolution=1024");
+    EXPECT_EQ(c.resolution_width, 1024);
+    EXPECT_EQ(c.resolution_height, 0);
+}
+
+TEST_F(ConfigTest, PadKeysFillTheInputMaps) {
+    read("joy3axis2 = 273, 274\njoy40axis2 = 1, 2\njoy1button3 = 13\njoy2button300 = 13\n"
+         "JOY0BUTTON1 = 32\n");
+    EXPECT_EQ(input_state.pad_axes[2][1][0], 273);
+    EXPECT_EQ(input_state.pad_axes[2][1][1], 274);
+    EXPECT_EQ(input_state.pad_axes[15][1][0], 1);
+    EXPECT_EQ(input_state.pad_buttons[0][2], 13);
+    EXPECT_EQ(input_state.pad_buttons[0][0], 32); // pad 0 counts as pad 1
+    for (auto &pad : input_state.pad_buttons[1]) EXPECT_EQ(pad, 0);
+}
+
+TEST_F(ConfigTest, IncludeInBothForms) {
+    std::string inc1 = write("one.cnf", "vtl_speed = 6\n");
+    std::string inc2 = write("two.cnf", "music_volume = 2\n");
+    read("include " + inc1 + "\ninclude = " + inc2 + "\n");
+    EXPECT_EQ(c.vtl_speed, 6);
+    EXPECT_EQ(c.music_volume, 2);
+}
+
+TEST_F(ConfigTest, IncludeOfItselfEnds) {
+    std::string path = (dir / "config.txt").string();
+    read("music_volume = 3\ninclude = " + path + "\n");
+    EXPECT_EQ(c.music_volume, 3);
+}
+
+TEST_F(ConfigTest, MacrosSimpleAndExtended) {
+    read("macro_2 = hello\\sthere\nmacro_7 = ignored\nmacro_walk =\n  go east\n\tgo west\n"
+         "macro_Walk = x\n  stay\nvtl_speed = 8\n");
+    EXPECT_STREQ(c.macros[1], "hello there");
+    ASSERT_EQ(c.extended_macros.size(), 1u);
+    EXPECT_EQ(c.extended_macros[0].text, " stay\n"); // after the first blank, white space is kept
+    EXPECT_EQ(c.vtl_speed, 8); // the line after the continuations is read normally
+}
+
+TEST_F(ConfigTest, UnknownKeysAndEmptyKeysAreIgnored) {
+    config_record before = c;
+    read("no_such_key = 5\n= 7\n\n   \n");
+    EXPECT_EQ(std::memcmp(&before.vtl_speed, &c.vtl_speed, sizeof c.vtl_speed), 0);
+    EXPECT_EQ(find_config_key("no_such_key"), nullptr);
+}
+
+TEST_F(ConfigTest, AutomationKeys) {
+    const char *argv[] = {"vantorel", "headless=1", "random_seed=42", "input_script=run.txt"};
+    config_read_args(c, 4, argv);
+    EXPECT_EQ(c.automation.headless, 1);
+    EXPECT_EQ(c.automation.random_seed, 42u);
+    EXPECT_STREQ(c.automation.input_script, "run.txt");
+}
+
+TEST(NameCompare, Wildcards) {
+    struct {
+        const char *name, *pattern;
+        bool match;
+    } cases[] = {
+        {"joy2axis1", "joy!axis!", true},  {"joyaxis1", "joy!axis!", false},
+        {"joy-1axis12", "joy!axis!", true}, {"includefoo", "include*", true},
+        {"include", "include*", true},      {"local", "local?", true},
+        {"local33", "local?", true},        {"VTL_Speed", "vtl_speed", true},
+        {"vtl_speed ", "vtl_speed", false}, {"vtl_spee", "vtl_speed", false},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(builtin_name_compare(k.name, k.pattern) == 0, k.match) << k.name << " " << k.pattern;
+}
+
+TEST(ConfigKeys, TableFindsEveryKeyOfBothLists) {
+    const char *keys[] = {"include",      "includeextra.cnf", "joy2axis1",    "joy16button256",
+                          "macro_1",      "macro_anything",   "mask_midchars", "music_on",
+                          "ccode_things", "vtl_speed",        "window_resolution"};
+    for (const char *k : keys) EXPECT_NE(find_config_key(k), nullptr) << k;
+    EXPECT_STREQ(find_config_key("include")->name, "include");
+    EXPECT_STREQ(find_config_key("includex")->name, "include*");
+}
+
+} // namespace

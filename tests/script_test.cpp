@@ -1,0 +1,102 @@
+// The script language's parser: accepted forms and the messages for bad lines.
+#include <gtest/gtest.h>
+
+#include "frame/script.h"
+
+using namespace vtl;
+
+namespace {
+
+std::string parse_error(const std::string &text) {
+    std::vector<script_op> ops;
+    std::string message;
+    return script_parse("s.txt", text, ops, message) ? "" : message;
+}
+
+TEST(ScriptParse, AcceptsEveryCommandForm) {
+    std::vector<script_op> ops;
+    std::string message;
+    const char *text = "# setup\n\nwait 5\npress up\nrelease UP\ntap ctrl+alt+return\n"
+                       "type hé!\npad_press 1 3\npad_release 16 256\npad_axis 1 2 -32768\n"
+                       "mouse_move 10 20\nmouse_press 1\nmouse_release 1\nlog hello world\n"
+                       "   tap kp8\r\nquit\n";
+    ASSERT_TRUE(script_parse("s.txt", text, ops, message)) << message;
+    EXPECT_EQ(ops.size(), 16u); // "type hé!" is three characters, one op each
+    EXPECT_EQ(ops[3].numbers.size(), 3u);
+    EXPECT_EQ(ops[4].numbers[0], 'h');
+    EXPECT_EQ(ops[5].numbers[0], 0xE9);
+    EXPECT_EQ(ops[13].text, "hello world");
+}
+
+TEST(ScriptParse, BadLinesNameFileLineAndForm) {
+    struct {
+        const char *text, *message;
+    } cases[] = {
+        {"wait 1\nfly away\n", "s.txt:2: unknown command 'fly'"},
+        {"wait\n", "s.txt:1: wait expects a number of polls (wait N)"},
+        {"wait -1\n", "s.txt:1: wait '-1' is not a number in 0..2147483647 (wait N)"},
+        {"wait 5x\n", "s.txt:1: wait '5x' is not a number in 0..2147483647 (wait N)"},
+        {"tap\n", "s.txt:1: tap expects one key name (tap KEY)"},
+        {"press shift+blob\n", "s.txt:1: press unknown key 'blob' (press KEY)"},
+        {"pad_press 17 1\n", "s.txt:1: pad_press '17' is not a number in 1..16 (pad_press PAD BUTTON)"},
+        {"pad_axis 1 1\n",
+         "s.txt:1: pad_axis expects a pad number, an axis number and a value (pad_axis PAD AXIS VALUE)"},
+        {"quit now\n", "s.txt:1: quit takes no arguments (quit)"},
+        {"type \xff\n", "s.txt:1: type text is not valid UTF-8"},
+        {"log\n", "s.txt:1: log expects text (log TEXT)"},
+    };
+    for (const auto &k : cases) EXPECT_EQ(parse_error(k.text), k.message) << k.text;
+}
+
+} // namespace
+
+#include <SDL.h>
+
+#include "frame/config.h"
+#include "frame/platform.h"
+#include "frame/startup.h"
+#include "input/input_state.h"
+
+namespace {
+
+struct script_over {};
+
+// A scripted key reaches the input state through the platform's real event
+// queue, one command per poll, with the virtual clock stepping per poll.
+TEST(ScriptRun, EventsTravelThroughTheRealQueue) {
+    config_record c;
+    config_defaults(c);
+    c.automation.headless = 1;
+    platform_init(c);
+    install_platform_input_services({});
+    input_reset();
+    std::vector<script_op> ops;
+    std::string message;
+    ASSERT_TRUE(script_parse("s", "tap a\nwait 2\npress shift+b\n", ops, message));
+    script_start(ops);
+    script_set_end_action([] { throw script_over{}; });
+    uint32_t t0 = ticks_ms();
+    update_events();
+    EXPECT_EQ(input_state.key_this_update, 'a');
+    EXPECT_EQ(input_state.text_this_update, 'a');
+    update_events(); // the tap's release
+    EXPECT_EQ(input_state.key_down['a'], 0);
+    update_events(); // the wait's second poll
+    EXPECT_EQ(input_state.key_this_update, 0);
+    update_events();
+    EXPECT_EQ(input_state.key_this_update, 'b');
+    EXPECT_EQ(input_state.text_this_update, 'B');
+    EXPECT_EQ(input_state.key_down[key_left_shift], 1);
+    EXPECT_EQ(ticks_ms() - t0, 4u);
+    EXPECT_THROW(update_events(), script_over);
+    script_set_end_action(nullptr);
+    SDL_Quit();
+}
+
+TEST(ProgramNames, CutTo511) {
+    char field[512];
+    set_program_name(field, std::string(600, 'w').c_str());
+    EXPECT_EQ(std::string(field), std::string(511, 'w'));
+}
+
+} // namespace

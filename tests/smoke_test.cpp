@@ -1,3 +1,0 @@
-// Placeholder until the first real tests land; removed with them.
-#include <gtest/gtest.h>
-TEST(Smoke, Builds) { EXPECT_EQ(1 + 1, 2); }
