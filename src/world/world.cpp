@@ -84,7 +84,10 @@ scroll *scroll_new() { return new scroll{}; }
 
 void scroll_resize_text(scroll &s, int size) {
     if (size < 0) size = 0;
-    s.text.resize(size);
+    // One hidden NUL past the end keeps a text without its own terminator
+    // from running on in the code that reads it as a string.
+    s.text.resize(size + 1);
+    s.text[size] = 0;
     s.text_size = size;
 }
 
