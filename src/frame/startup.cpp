@@ -59,8 +59,8 @@ int run_program(int argc, char **argv) {
     if (!::getcwd(startup_dir, sizeof startup_dir)) startup_dir[0] = 0;
     if (locate_resources(argc > 0 ? argv[0] : "") != 0) {
         free_resources();
-        // Nothing could start: report failure to whoever launched us.
-        return 1;
+        // Nothing started; on a desktop the status tells the caller so.
+        platform_quit(1);
     }
     set_program_name(curr_file, "HOLLOWS.VTL");
     set_program_name(curr_sav, "SAVED.SAV");
