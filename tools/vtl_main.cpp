@@ -14,6 +14,8 @@ struct tool_command {
 
 constexpr tool_command tool_commands[] = {
     {"help", "vtl help", vtl::tool_help},
+    {"build", "vtl build SOURCE -o WORLD   make a world file from its text source", vtl::tool_build},
+    {"dump", "vtl dump WORLD              print a world file as text source", vtl::tool_dump},
 };
 
 } // namespace
