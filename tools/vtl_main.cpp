@@ -14,6 +14,8 @@ struct tool_command {
 
 constexpr tool_command tool_commands[] = {
     {"help", "vtl help", vtl::tool_help},
+    {"asm", "vtl asm FILE.txt [-o FILE.bc]", vtl::tool_asm},
+    {"disasm", "vtl disasm FILE.bc [--base 10|16] [--extras 0|1]", vtl::tool_disasm},
 };
 
 } // namespace
