@@ -3,6 +3,7 @@
 // The operations that create, empty and tidy these records live here too.
 #pragma once
 
+#include "display/graphics_state.h"
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -33,7 +34,7 @@ constexpr int status_counter_size = 15;
 constexpr int playing_mod_size = 256;
 constexpr int file_name_buffer_size = 512;
 
-constexpr int charset_bytes = 3584;
+static_assert(charset_bytes == 3584); // the display's game set, as world files store it
 constexpr int thing_chars_size = 323;
 constexpr int bullet_hue_total = 3;
 constexpr int thing_total = 128;
