@@ -49,3 +49,54 @@ TEST(ScriptParse, BadLinesNameFileLineAndForm) {
 }
 
 } // namespace
+
+#include <SDL.h>
+
+#include "frame/config.h"
+#include "frame/platform.h"
+#include "frame/startup.h"
+#include "input/input_state.h"
+
+namespace {
+
+struct script_over {};
+
+// A scripted key reaches the input state through the platform's real event
+// queue, one command per poll, with the virtual clock stepping per poll.
+TEST(ScriptRun, EventsTravelThroughTheRealQueue) {
+    config_record c;
+    config_defaults(c);
+    c.automation.headless = 1;
+    platform_init(c);
+    install_platform_input_services({});
+    input_reset();
+    std::vector<script_op> ops;
+    std::string message;
+    ASSERT_TRUE(script_parse("s", "tap a\nwait 2\npress shift+b\n", ops, message));
+    script_start(ops);
+    script_set_end_action([] { throw script_over{}; });
+    uint32_t t0 = ticks_ms();
+    update_events();
+    EXPECT_EQ(input_state.key_this_update, 'a');
+    EXPECT_EQ(input_state.text_this_update, 'a');
+    update_events(); // the tap's release
+    EXPECT_EQ(input_state.key_down['a'], 0);
+    update_events(); // the wait's second poll
+    EXPECT_EQ(input_state.key_this_update, 0);
+    update_events();
+    EXPECT_EQ(input_state.key_this_update, 'b');
+    EXPECT_EQ(input_state.text_this_update, 'B');
+    EXPECT_EQ(input_state.key_down[key_left_shift], 1);
+    EXPECT_EQ(ticks_ms() - t0, 4u);
+    EXPECT_THROW(update_events(), script_over);
+    script_set_end_action(nullptr);
+    SDL_Quit();
+}
+
+TEST(ProgramNames, CutTo511) {
+    char field[512];
+    set_program_name(field, std::string(600, 'w').c_str());
+    EXPECT_EQ(std::string(field), std::string(511, 'w'));
+}
+
+} // namespace

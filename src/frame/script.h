@@ -25,6 +25,11 @@ bool script_load(const char *path, std::string &message);
 bool script_parse(const char *name, const std::string &text, std::vector<script_op> &ops,
                   std::string &message);
 void script_start(std::vector<script_op> ops);
+// What happens when the script runs out: by default the program quits. Tests
+// that drive a loop in-process set an action that leaves the loop (for
+// example by throwing); if the action returns, the runner calls it again at
+// every later poll.
+void script_set_end_action(void (*action)());
 bool script_active();
 // Runs the script's commands for one poll of the event queue. Ending the
 // script ends the program as its "quit" does.
