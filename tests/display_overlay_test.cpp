@@ -1,6 +1,11 @@
 // The board window and its overlay: which look each window cell shows, where
 // the overlay is read from, and the walk over the window.
+#include <memory>
+
+#include "display/board_draw.h"
 #include "display/board_window.h"
+#include "engine/cells.h"
+#include "world/world.h"
 #include "display_support.h"
 
 namespace vtl::test {
@@ -96,6 +101,38 @@ TEST_F(board_window_test, HiddenOverlayAndBoardEdges) {
     draw_board_view(view, 0, 0);
     EXPECT_EQ(screen(5, 2).char_index, 100);
 }
+
+// The same walk over a real board record and the engine's cell appearance.
+using board_record_test = display_fixture;
+
+TEST_F(board_record_test, WindowWithOverlay) {
+    auto w = std::make_unique<world>();
+    world_init(*w);
+    board *b = board_new();
+    b->overlay_mode = 1;
+    board_allocate_planes(*b, 12, 5);
+    b->view_x = 2, b->view_y = 1, b->view_width = 6, b->view_height = 3;
+    b->color_plane[1 * 12 + 4] = 0x5E;
+    b->overlay_char_plane[1 * 12 + 4] = 'A';
+    b->overlay_color_plane[1 * 12 + 4] = 0x07;
+    draw_board_window(*w, *b, 3, 1);
+    const text_cell &shown = gs.cells[1 * 80 + 2 + 1]; // board (4, 1) at window column 1
+    EXPECT_EQ(shown.char_index, 'A');
+    EXPECT_EQ(shown.bg, cell_color(*w, *b, 1 * 12 + 4) >> 4);
+    EXPECT_EQ(shown.fg, 7);
+    const text_cell &plain = gs.cells[2 * 80 + 2]; // board (3, 2): the overlay is a space
+    EXPECT_EQ(plain.char_index, cell_char(*w, *b, 2 * 12 + 3));
+    EXPECT_EQ(plain.fg, cell_color(*w, *b, 2 * 12 + 3) & 15);
+    // Without overlay planes the board alone shows.
+    b->overlay_mode = 0;
+    board_allocate_planes(*b, 12, 5);
+    b->overlay_mode = 1;
+    draw_board_cell(*w, *b, 0, 0, 4, 1, 0, 0);
+    EXPECT_EQ(gs.cells[0].char_index, cell_char(*w, *b, 1 * 12 + 4));
+    board_free(b);
+    world_shutdown(*w);
+}
+
 
 } // namespace
 } // namespace vtl::test
