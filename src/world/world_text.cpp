@@ -484,7 +484,6 @@ class parser {
     size_t at_ = 0;
     int include_depth_ = 0;
     bool charset_given_ = false, palette_given_ = false, appearance_given_ = false;
-    bool settings_given_[sizeof world_fields / sizeof world_fields[0]] = {};
 
     const source_line *cur_ = nullptr;
     std::vector<token> toks_;
