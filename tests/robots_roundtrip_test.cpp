@@ -146,6 +146,8 @@ TEST(RobotRoundTrip, EveryValueOfEveryCodeType) {
     bytes gem = number_arg(28), p00 = number_arg(0), c0f = number_arg(0x0F), one = number_arg(1);
     for (int color = 0; color <= color_keep_both; color++)
         expect_round_trip(program_with(8, number_arg(color)));
+    for (int param : {257, 1000, 65535})
+        expect_round_trip(program_with(6, join({c0f, gem, number_arg(param)})));
     for (int param = 0; param <= param_any; param++)
         expect_round_trip(program_with(6, join({c0f, gem, number_arg(param)})));
     for (int direction = 0; direction < 256; direction++)

@@ -205,9 +205,11 @@ void append_value(std::string &out, uint32_t type, uint16_t raw, int base) {
         append_direction(out, raw & 0xFF);
     } else if ((type & type_thing) && raw < 128) {
         out += thing_display_names[raw];
-    } else if (type & type_param) {
+    } else if ((type & type_param) && raw <= param_any) {
+        // A number above 256 (written as a number, which a parameter also
+        // takes) prints as that number so that it reads back unchanged.
         char buffer[8];
-        if (raw >= param_any)
+        if (raw == param_any)
             std::snprintf(buffer, sizeof buffer, "p??");
         else
             std::snprintf(buffer, sizeof buffer, "p%02x", raw);
