@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     const uint8_t *p = program.data();
     int n = int(program.size());
-    if (n < 2 || n > max_program_size || p[0] != 0xFF || p[n - 1] != 0) std::abort();
+    if (n < 2 || n > program_size_limit || p[0] != 0xFF || p[n - 1] != 0) std::abort();
     int last = no_command;
     for (int pos = first_command(p, n); pos != no_command; pos = next_command(p, n, pos)) {
         if (!command_well_formed(p, n, pos)) std::abort();

@@ -13,7 +13,7 @@
 using namespace vtl;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size > size_t(max_program_size)) return 0;
+    if (size > size_t(program_size_limit)) return 0;
     // An exact-size copy, so that a read past the end is caught.
     std::vector<uint8_t> program(data, data + size);
     const uint8_t *p = program.data();
