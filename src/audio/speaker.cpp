@@ -166,6 +166,13 @@ int queued_note_count() {
     return (queue_tail - queue_head + note_queue_size) % note_queue_size;
 }
 
+int copy_queued_notes(queued_note *out, int max) {
+    std::lock_guard<std::mutex> hold(audio_state.audio_lock);
+    int n = 0;
+    for (int i = queue_head; i != queue_tail && n < max; i = (i + 1) % note_queue_size) out[n++] = note_queue[i];
+    return n;
+}
+
 void speaker_tone(int frequency, int duration) {
     std::lock_guard<std::mutex> hold(audio_state.audio_lock);
     tone_locked(frequency, duration);

@@ -20,6 +20,8 @@ void queue_tone(int semitone, int octave, int duration);
 void clear_notes();
 int notes_playing();
 int queued_note_count(); // what "wait play" waits on
+// Copies up to max queued notes, oldest first; returns how many.
+int copy_queued_notes(queued_note *out, int max);
 void speaker_tone(int frequency, int duration);
 void speaker_silence(int duration);
 
