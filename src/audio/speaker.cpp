@@ -91,7 +91,9 @@ int speaker_mix(sound_stream *stream, int32_t *mix, int frames) {
     speaker_stream *s = static_cast<speaker_stream *>(stream);
     uint32_t n = static_cast<uint32_t>(frames);
     uint32_t done = std::min(s->remaining_frames, n);
-    render(s, mix, static_cast<int>(done), s->current_is_tone, s->current_frequency);
+    // Switching the speaker off silences the note already sounding as well.
+    render(s, mix, static_cast<int>(done), s->current_is_tone && audio_state.pc_speaker_on,
+           s->current_frequency);
     s->remaining_frames -= done;
     while (done < n) {
         s->current_is_tone = 0;
