@@ -190,8 +190,8 @@ bool load_file(const std::string &path, std::vector<uint8_t> &data) {
 bool load_default_charset(const text_options &options, uint8_t *out) {
     std::vector<uint8_t> data;
     std::string dir = options.resource_dir.empty() ? "." : options.resource_dir;
-    if (!load_file(dir + "/vtl_default.chr", data) || data.size() < charset_bytes) return false;
-    std::memcpy(out, data.data(), charset_bytes);
+    if (!load_file(dir + "/vtl_default.chr", data) || data.size() < world_charset_bytes) return false;
+    std::memcpy(out, data.data(), world_charset_bytes);
     return true;
 }
 
@@ -431,17 +431,17 @@ void print_world_text(const world &w, const uint8_t *charset, const uint8_t *pal
     append_field(out, w.name, sizeof w.name);
     out += '\n';
 
-    uint8_t reference[charset_bytes];
-    if (load_default_charset(options, reference) && std::memcmp(reference, charset, charset_bytes) == 0) {
+    uint8_t reference[world_charset_bytes];
+    if (load_default_charset(options, reference) && std::memcmp(reference, charset, world_charset_bytes) == 0) {
         out += "charset default\n";
     } else {
         out += "charset\n";
-        append_hex_lines(out, "  ", "glyph", charset, charset_bytes, 14);
+        append_hex_lines(out, "  ", "glyph", charset, world_charset_bytes, 14);
         out += "end\n";
     }
-    uint8_t colours[palette_bytes];
+    uint8_t colours[world_palette_bytes];
     default_palette(colours);
-    if (std::memcmp(colours, palette, palette_bytes) == 0) {
+    if (std::memcmp(colours, palette, world_palette_bytes) == 0) {
         out += "palette default\n";
     } else {
         out += "palette\n";
@@ -509,7 +509,6 @@ class parser {
     size_t at_ = 0;
     int include_depth_ = 0;
     bool charset_given_ = false, palette_given_ = false, appearance_given_ = false;
-    bool settings_given_[sizeof world_fields / sizeof world_fields[0]] = {};
 
     const source_line *cur_ = nullptr;
     std::vector<token> toks_;
@@ -696,23 +695,23 @@ bool parser::parse_charset(const std::string &base_dir) {
         if (path.empty() || path[0] != '/') path = base_dir + "/" + path;
         std::vector<uint8_t> data;
         if (!load_file(path, data)) return fail("cannot read character set file " + toks_[2].text);
-        if (data.size() != charset_bytes)
+        if (data.size() != world_charset_bytes)
             return fail("character set file " + toks_[2].text + " holds " + std::to_string(data.size()) +
                         " bytes, not 3584");
-        std::memcpy(out_.charset, data.data(), charset_bytes);
+        std::memcpy(out_.charset, data.data(), world_charset_bytes);
         return true;
     }
     if (toks_.size() != 1) return fail("'charset' takes 'default', 'file \"NAME\"' or a block of glyph lines");
     size_t filled = 0;
     while (next_statement()) {
         if (toks_[0].text == "end" && !toks_[0].quoted) {
-            if (filled != charset_bytes)
+            if (filled != world_charset_bytes)
                 return fail("the character set has " + std::to_string(filled / 14) + " glyphs, not 256");
             return true;
         }
         if (toks_[0].text != "glyph") return fail("expected 'glyph' followed by 14 bytes, or 'end'");
         if (toks_.size() != 15) return fail("a glyph line holds 14 bytes");
-        if (filled >= charset_bytes) return fail("more than 256 glyphs");
+        if (filled >= world_charset_bytes) return fail("more than 256 glyphs");
         for (size_t i = 1; i < toks_.size(); i++) {
             long v;
             token t = toks_[i];
