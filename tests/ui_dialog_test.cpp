@@ -257,6 +257,11 @@ TEST_F(DialogTest, ListClicksPickThenConfirm) {
     script(at + "mouse_press 1\nmouse_release 1\nmouse_press 1\nmouse_release 1\n");
     EXPECT_EQ(run({make_list(2, 1, items, 3, 3, 10, 4, &selected)}), 4);
     EXPECT_EQ(selected, 2);
+    // Holding the button down repeats the click but does not confirm.
+    selected = 0;
+    script(at + "mouse_press 1\nwait 20\nmouse_release 1\ntap escape\n");
+    EXPECT_EQ(run({make_list(2, 1, items, 3, 3, 10, 4, &selected)}), -1);
+    EXPECT_EQ(selected, 2);
 }
 
 TEST_F(DialogTest, InputBoxEditsItsBufferAndTabLeaves) {
