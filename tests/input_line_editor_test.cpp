@@ -176,6 +176,16 @@ TEST_F(LineEditorTest, FieldDrawingFollowsMaskMidchars) {
     EXPECT_EQ(frames.front().cells[13 * 80 + 5].bg, 17);
 }
 
+TEST_F(LineEditorTest, AFieldAtTheRightEdgeStopsThere) {
+    play("type abcdefgh\ntap return\n");
+    char text[16] = "";
+    EXPECT_EQ(edit_line(text, 10, 75, 3, 0x1F, 2, 0, nullptr), 13);
+    EXPECT_STREQ(text, "abcdefgh");
+    const presented_frame &f = frames.back();
+    EXPECT_EQ(row_text(f, 3, 75, 5), "abcde");
+    for (int x = 0; x < 80; x++) EXPECT_EQ(f.cells[4 * 80 + x].char_index, 0) << x;
+}
+
 TEST(LineEditOps, FilterRules) {
     struct {
         int c, filter, expected;

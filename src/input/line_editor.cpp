@@ -30,8 +30,9 @@ void draw_field(const char *text, int max_length, int x, int y, int color, bool 
         int offset = mask && b >= 32 && b <= 127 ? ui_char_offset : 0;
         draw_cell(b, color, x + i, y, offset, ui_color_offset);
     }
-    if (len <= max_length)
-        fill_cells(max_length - len + 1, x + len, y, ' ', color, ui_char_offset, ui_color_offset);
+    // The field ends at the right edge rather than running onto the next row.
+    int blanks = std::min(max_length - len + 1, screen_columns - (x + len));
+    if (blanks > 0) fill_cells(blanks, x + len, y, ' ', color, ui_char_offset, ui_color_offset);
 }
 
 bool masked() { return settings ? settings->mask_midchars != 0 : true; }
