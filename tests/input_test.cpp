@@ -258,6 +258,40 @@ TEST_F(InputTest, MouseButtonRepeatAndDrag) {
     EXPECT_EQ(get_drag_stage(), 0);
 }
 
+// Losing focus with pause_on_unfocus set blocks until focus comes back;
+// what arrives meanwhile is dropped.
+TEST_F(InputTest, FocusPauseWaitsForFocusAndDropsOtherEvents) {
+    static std::vector<input_event> queue;
+    static size_t next;
+    auto activity = [](int gain, int bits) {
+        input_event e;
+        e.type = input_event_type::activity;
+        e.gain = gain;
+        e.activity = bits;
+        return e;
+    };
+    queue = {down('a', 'a'), activity(1, activity_mouse_focus | activity_input_focus),
+             activity(1, activity_input_focus), down('b', 'b')};
+    next = 0;
+    input_services s{};
+    s.wait_raw_event = [](input_event &e) {
+        if (next >= queue.size()) return false;
+        e = queue[next++];
+        return true;
+    };
+    set_input_services(s);
+    set_pause_on_unfocus(1);
+    u.update({activity(0, activity_input_focus)});
+    EXPECT_EQ(next, 3u); // stopped at the first gain of input focus alone
+    EXPECT_EQ(input_state.key_down['a'], 0);
+    // Mouse focus alone does not pause; nor does anything without the setting.
+    u.update({activity(0, activity_mouse_focus)});
+    EXPECT_EQ(next, 3u);
+    set_pause_on_unfocus(0);
+    u.update({activity(0, activity_input_focus)});
+    EXPECT_EQ(next, 3u);
+}
+
 TEST_F(InputTest, QuitRequestReadsAsEscape) {
     input_event q;
     q.type = input_event_type::quit;
