@@ -5,5 +5,6 @@
 namespace vtl {
 
 int tool_help(int argc, char **argv);
+int tool_sound(int argc, char **argv); // renders sound to a WAV file (audio)
 
 } // namespace vtl

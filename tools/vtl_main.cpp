@@ -14,6 +14,7 @@ struct tool_command {
 
 constexpr tool_command tool_commands[] = {
     {"help", "vtl help", vtl::tool_help},
+    {"sound", "vtl sound OUT.wav [-t MS] [-m MUSIC] [-e EFFECT] [-s SAMPLE] [TUNE...]", vtl::tool_sound},
 };
 
 } // namespace
