@@ -1,0 +1,63 @@
+// Switching screen modes. Modes 0 and 1 draw from the 16 game colours and
+// modes 2 and 3 from 256; the family not in use waits in the other palette.
+#include "display/screen_mode.h"
+
+#include <algorithm>
+
+#include "display/graphics_state.h"
+#include "display/palette.h"
+#include "frame/paths.h"
+
+namespace vtl {
+
+namespace {
+
+auto &gs = graphics_state;
+
+bool wide_family(int mode) { return mode >= 2; }
+
+void swap_palette_family() {
+    std::swap_ranges(gs.base_palette, gs.base_palette + palette_size, gs.other_palette);
+    if (gs.faded) {
+        std::swap_ranges(gs.kept_intensity, gs.kept_intensity + palette_size, gs.other_intensity);
+        return;
+    }
+    std::swap_ranges(gs.intensity, gs.intensity + palette_size, gs.other_intensity);
+    for (int c = 0; c < palette_size; c++) set_intensity(c, gs.intensity[c]);
+}
+
+} // namespace
+
+void select_screen_mode(int mode) {
+    mode &= 3;
+    int old = gs.display_mode;
+    if (!wide_family(old) && wide_family(mode)) {
+        swap_palette_family();
+        gs.display_mode = mode;
+        if (gs.svtl_palette_loaded) {
+            refresh_palette();
+        } else {
+            if (gs.faded) std::fill(gs.intensity, gs.intensity + palette_size, 0);
+            set_all_intensities(100);
+            load_palette_file(resource_path(resource_svtl_pal));
+            gs.svtl_palette_loaded = 1;
+            refresh_palette();
+        }
+    } else if (wide_family(old) && !wide_family(mode)) {
+        swap_palette_family();
+        gs.display_mode = mode;
+        restore_protected_colors();
+        refresh_palette();
+    } else {
+        gs.display_mode = mode;
+    }
+    if (mode == 1) refresh_palette();
+}
+
+int current_screen_mode() { return gs.display_mode; }
+
+void reset_svtl_palette() { gs.svtl_palette_loaded = 0; }
+
+void set_svtl_palette_loaded(bool loaded) { gs.svtl_palette_loaded = loaded ? 1 : 0; }
+
+} // namespace vtl

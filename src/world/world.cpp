@@ -1,0 +1,276 @@
+// Creating, emptying and tidying the world, its boards and their records.
+#include "world/world.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+#include "engine/things.h"
+
+namespace vtl {
+
+void copy_field(char *field, int size, const char *text) {
+    std::memset(field, 0, size);
+    if (!text) return;
+    size_t n = std::strlen(text);
+    if (n > static_cast<size_t>(size - 1)) n = size - 1;
+    std::memcpy(field, text, n);
+}
+
+void reset_scroll_colors(world &w) {
+    w.scroll_color_base = 143;
+    w.scroll_color_corner = 135;
+    w.scroll_color_pointer = 128;
+    w.scroll_color_title = 143;
+    w.scroll_color_arrow = 142;
+}
+
+void world_init(world &w) {
+    w = world{};
+    reset_scroll_colors(w);
+}
+
+void world_shutdown(world &w) {
+    if (w.loaded) {
+        world_clear_boards(w);
+        world_clear_state(w);
+    }
+    robot_free_contents(w.world_robot);
+    w.cell_marks.clear();
+    w.cell_marks.shrink_to_fit();
+    w.cell_marks_size = 0;
+}
+
+void robot_reset(robot &r) {
+    r = robot{};
+    r.program_line = 1;
+    r.bullet_kind = 1;
+    r.stack_capacity = 4;
+    r.stack.assign(4, 0);
+}
+
+robot *robot_new() {
+    robot *r = new robot{};
+    robot_reset(*r);
+    return r;
+}
+
+void robot_free_contents(robot &r) {
+    r.labels.clear();
+    r.labels.shrink_to_fit();
+    r.label_count = 0;
+    r.stack.clear();
+    r.stack.shrink_to_fit();
+    r.stack_capacity = 0;
+    r.stack_depth = 0;
+    r.program.clear();
+    r.program.shrink_to_fit();
+    r.program_size = 0;
+}
+
+void robot_free(robot *r) {
+    if (!r) return;
+    robot_free_contents(*r);
+    delete r;
+}
+
+void robot_resize_program(robot &r, int size) {
+    if (size < 0) size = 0;
+    r.program.resize(size);
+    r.program_size = size;
+}
+
+scroll *scroll_new() { return new scroll{}; }
+
+void scroll_resize_text(scroll &s, int size) {
+    if (size < 0) size = 0;
+    // One hidden NUL past the end keeps a text without its own terminator
+    // from running on in the code that reads it as a string.
+    s.text.resize(size + 1);
+    s.text[size] = 0;
+    s.text_size = size;
+}
+
+sensor *sensor_new() { return new sensor{}; }
+
+void scroll_delete(board &b, int n) {
+    if (n < 1 || n > b.scroll_count || n >= static_cast<int>(b.scrolls.size())) return;
+    delete b.scrolls[n];
+    b.scrolls[n] = nullptr;
+}
+
+void sensor_delete(board &b, int n) {
+    if (n < 1 || n > b.sensor_count || n >= static_cast<int>(b.sensors.size())) return;
+    delete b.sensors[n];
+    b.sensors[n] = nullptr;
+}
+
+board *board_new() {
+    board *b = new board{};
+    b->robots.assign(1, nullptr);
+    b->scrolls.assign(1, nullptr);
+    b->sensors.assign(1, nullptr);
+    return b;
+}
+
+void board_allocate_planes(board &b, int width, int height) {
+    size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
+    b.width = width;
+    b.height = height;
+    b.id_plane.assign(area, 0);
+    b.color_plane.assign(area, 7);
+    b.param_plane.assign(area, 0);
+    b.under_id_plane.assign(area, 0);
+    b.under_color_plane.assign(area, 7);
+    b.under_param_plane.assign(area, 0);
+    if (b.overlay_mode != 0) {
+        b.overlay_char_plane.assign(area, 32);
+        b.overlay_color_plane.assign(area, 7);
+    } else {
+        b.overlay_char_plane.clear();
+        b.overlay_color_plane.clear();
+    }
+}
+
+void board_free(board *b) {
+    if (!b) return;
+    // Slot 0 is the global robot, which the world owns.
+    for (size_t i = 1; i < b->robots.size(); i++) robot_free(b->robots[i]);
+    for (size_t i = 1; i < b->scrolls.size(); i++) delete b->scrolls[i];
+    for (size_t i = 1; i < b->sensors.size(); i++) delete b->sensors[i];
+    delete b;
+}
+
+void sort_robots_by_name(board &b) {
+    std::stable_sort(b.robots_by_name.begin(), b.robots_by_name.end(),
+                     [](const robot *x, const robot *y) { return strcasecmp(x->name, y->name) < 0; });
+    b.named_robot_count = static_cast<int32_t>(b.robots_by_name.size());
+}
+
+namespace {
+
+// Closes the gaps of one table; fills map (old number -> new, 0 for a gap).
+// Returns true when any slot was empty.
+template <typename T>
+bool compact_table(std::vector<T *> &table, int32_t &count, int32_t &capacity,
+                   std::vector<int> &map) {
+    int n = std::min<int>(count, static_cast<int>(table.size()) - 1);
+    if (n < 0) n = 0;
+    map.assign(n + 1, 0);
+    bool gap = false;
+    int next = 1;
+    for (int i = 1; i <= n; i++) {
+        if (table[i])
+            map[i] = next++;
+        else
+            gap = true;
+    }
+    if (!gap && static_cast<int>(table.size()) == n + 1) return false;
+    std::vector<T *> kept;
+    kept.reserve(next);
+    kept.push_back(table.empty() ? nullptr : table[0]);
+    for (int i = 1; i <= n; i++)
+        if (table[i]) kept.push_back(table[i]);
+    // Slots beyond the count are not part of the table; a record left there
+    // would otherwise leak.
+    for (size_t i = n + 1; i < table.size(); i++) delete table[i];
+    table.swap(kept);
+    count = capacity = next - 1;
+    return gap;
+}
+
+} // namespace
+
+void compact_board_lists(board &b) {
+    std::vector<int> robot_map, scroll_map, sensor_map;
+    // Robot slots beyond the count are freed through the robot path.
+    for (size_t i = b.robot_count + 1; i < b.robots.size(); i++) {
+        robot_free(b.robots[i]);
+        b.robots[i] = nullptr;
+    }
+    if (b.robots.size() > static_cast<size_t>(b.robot_count) + 1) b.robots.resize(b.robot_count + 1);
+    bool changed = compact_table(b.robots, b.robot_count, b.robot_capacity, robot_map);
+    changed |= compact_table(b.scrolls, b.scroll_count, b.scroll_capacity, scroll_map);
+    changed |= compact_table(b.sensors, b.sensor_count, b.sensor_capacity, sensor_map);
+    if (!changed) return;
+
+    size_t area = static_cast<size_t>(b.width) * b.height;
+    if (b.id_plane.size() < area || b.param_plane.size() < area) return;
+    for (int y = 0; y < b.height; y++) {
+        for (int x = 0; x < b.width; x++) {
+            size_t offset = x + static_cast<size_t>(y) * b.width;
+            int id = b.id_plane[offset];
+            int p = b.param_plane[offset];
+            if (id == thing_pushable_robot || id == thing_robot) {
+                if (p < static_cast<int>(robot_map.size())) {
+                    b.param_plane[offset] = static_cast<uint8_t>(robot_map[p]);
+                    if (robot_map[p] > 0) {
+                        robot *r = b.robots[robot_map[p]];
+                        r->pos_x = x;
+                        r->pos_y = y;
+                    }
+                }
+            } else if (id == thing_sign || id == thing_scroll) {
+                if (p < static_cast<int>(scroll_map.size()))
+                    b.param_plane[offset] = static_cast<uint8_t>(scroll_map[p]);
+            } else if (id == thing_sensor) {
+                if (p < static_cast<int>(sensor_map.size()))
+                    b.param_plane[offset] = static_cast<uint8_t>(sensor_map[p]);
+            }
+        }
+    }
+}
+
+int board_by_name(const world &w, const char *name) {
+    for (int i = 0; i < w.board_count && i < static_cast<int>(w.boards.size()); i++)
+        if (w.boards[i] && strcasecmp(w.boards[i]->name, name) == 0) return i;
+    return no_board;
+}
+
+void world_clear_boards(world &w) {
+    for (board *b : w.boards) board_free(b);
+    w.boards.clear();
+    w.board_count = w.board_capacity = 0;
+    w.active_board = nullptr;
+    robot_free_contents(w.world_robot);
+    if (w.read_file) std::fclose(w.read_file);
+    if (w.write_file) std::fclose(w.write_file);
+    w.read_file = w.write_file = nullptr;
+    w.loaded = 0;
+    // Stopping the module belongs to the audio code, which the caller of a
+    // clear (start, restore, swap) drives.
+}
+
+void world_clear_state(world &w) {
+    w.vlayer_chars.clear();
+    w.vlayer_chars.shrink_to_fit();
+    w.vlayer_colors.clear();
+    w.vlayer_colors.shrink_to_fit();
+    for (counter *c : w.counter_list) {
+        if (!c) continue;
+        delete[] c->name;
+        delete c;
+    }
+    w.counter_list.clear();
+    w.counter_count = w.counter_capacity = 0;
+    for (string_var *s : w.string_list) {
+        if (!s) continue;
+        delete[] s->name;
+        delete[] s->value;
+        delete s;
+    }
+    w.string_list.clear();
+    w.string_count = w.string_capacity = 0;
+    w.sprite_list.clear();
+    w.sprite_count = 0;
+    w.spr_clist.clear();
+    w.spr_collisions = 0;
+    w.vlayer_size = w.vlayer_width = w.vlayer_height = 0;
+    w.read_file_name[0] = 0;
+    w.write_file_name[0] = 0;
+    std::memset(w.world_sfx, 0, sizeof w.world_sfx);
+    w.game_over = 0;
+    w.bomb_strength = 1;
+}
+
+} // namespace vtl

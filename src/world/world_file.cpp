@@ -1,0 +1,568 @@
+// The world file reader and writer. A load parses the whole file into a
+// separate record first and touches the world only once every check has
+// passed; a save is assembled in memory and put on disk under a temporary
+// name that replaces the old file only when it is complete.
+#include "world/world_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/cells.h"
+#include "engine/things.h"
+#include "frame/config.h"
+#include "frame/error.h"
+#include "frame/paths.h"
+#include "world/byte_io.h"
+#include "world/records.h"
+#include "world/world.h"
+#include "world/world_graphics.h"
+
+namespace vtl {
+
+namespace {
+
+constexpr int load_error_code = 0xD01;
+constexpr int refuse_code = 0xD02;
+constexpr int newest_version = 0x0252;
+constexpr int oldest_version = 0x0205;
+
+void report(const load_options &options, const char *message, int code) {
+    if (options.report) error(message, error_error, choice_ok, code);
+}
+
+void report_damage(const load_options &options, const std::string &why) {
+    std::string message = "Error loading world";
+    if (!why.empty()) message += ": " + why;
+    report(options, message.c_str(), load_error_code);
+}
+
+// Everything a world file holds, parsed but not yet installed.
+struct parsed_world {
+    world w; // only the fields a world file carries are filled
+    uint8_t charset[world_charset_bytes];
+    uint8_t palette[world_palette_bytes];
+    std::vector<board *> slots; // as read, empty slots null
+    parsed_world() : w{}, charset{}, palette{} {}
+    ~parsed_world() {
+        for (board *b : slots) board_free(b);
+        robot_free_contents(w.world_robot);
+    }
+};
+
+// Reads from the character set to the end; 0 or 1 with the reason.
+int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
+    world &w = p.w;
+    in.read_bytes(p.charset, sizeof p.charset);
+    in.read_bytes(w.thing_chars, sizeof w.thing_chars);
+    w.missile_hue = static_cast<uint8_t>(in.read_byte());
+    in.read_bytes(w.bullet_hues, sizeof w.bullet_hues);
+    in.read_bytes(w.thing_damage, sizeof w.thing_damage);
+    for (auto &name : w.status_counters) {
+        in.read_bytes(name, sizeof name);
+        name[sizeof name - 1] = 0;
+    }
+    w.border_color = in.read_byte();
+    w.start_board = in.read_byte();
+    w.game_over_board = in.read_byte();
+    w.respawn_board = in.read_byte();
+    w.game_over_x = in.read_word();
+    w.game_over_y = in.read_word();
+    w.game_over_sound = in.read_byte();
+    w.respawn_x = in.read_word();
+    w.respawn_y = in.read_word();
+    w.initial_lives = in.read_word();
+    w.max_lives = in.read_word();
+    w.initial_health = in.read_word();
+    w.max_health = in.read_word();
+    w.enemies_hurt_enemies = in.read_byte();
+    w.clear_messages_on_exit = in.read_byte();
+    w.swap_only = in.read_byte();
+    in.read_bytes(p.palette, sizeof p.palette);
+    int32_t robot_offset = in.read_dword();
+    int count = in.read_byte();
+    if (in.failed) {
+        why = "the file ends inside the world settings";
+        return 1;
+    }
+    if (count == 0) {
+        w.world_sfx_on = 1;
+        in.skip(2);
+        for (auto &slot : w.world_sfx) {
+            int length = in.read_byte();
+            if (length > sfx_slot - 1) {
+                why = "a sound effect is longer than 68 characters";
+                return 1;
+            }
+            std::memset(slot, 0, sizeof slot);
+            in.read_bytes(slot, length);
+        }
+        count = in.read_byte();
+        if (in.failed) {
+            why = "the file ends inside the sound effects";
+            return 1;
+        }
+        if (count == 0) {
+            why = "the world has no boards";
+            return 1;
+        }
+    }
+    size_t names_at = in.pos;
+    if (!in.skip(static_cast<size_t>(count) * board_name_size) ||
+        static_cast<size_t>(count) * 8 > in.remaining()) {
+        why = "the board table does not fit in the file";
+        return 1;
+    }
+    p.slots.assign(count, nullptr);
+    for (int i = 0; i < count; i++)
+        if (board_read(in, false, p.slots[i], why) != 0) return 1;
+
+    if (robot_offset < 0 || !in.seek(static_cast<size_t>(robot_offset))) {
+        why = "the global robot lies outside the file";
+        return 1;
+    }
+    if (robot_read(in, false, w.world_robot, why) != 0) return 1;
+
+    in.seek(names_at);
+    bool any = false;
+    for (int i = 0; i < count; i++) {
+        board *b = p.slots[i];
+        if (!b) {
+            in.skip(board_name_size);
+            continue;
+        }
+        any = true;
+        in.read_bytes(b->name, board_name_size);
+        b->name[board_name_size - 1] = 0;
+        compact_board_lists(*b);
+    }
+    if (!any) {
+        why = "every board slot of the world is empty";
+        return 1;
+    }
+    return in.failed ? 1 : 0;
+}
+
+// Closes the gaps of empty board slots, renumbering every board reference.
+void remove_empty_slots(world &w, std::vector<board *> &slots) {
+    int count = static_cast<int>(slots.size());
+    std::vector<int> map(count, no_board);
+    int next = 0;
+    for (int i = 0; i < count; i++)
+        if (slots[i]) map[i] = next++;
+    if (w.start_board >= count) w.start_board = 0;
+    if (w.respawn_board >= count && w.respawn_board <= 253) w.respawn_board = no_board;
+    if (w.game_over_board >= count) w.game_over_board = no_board;
+    if (next == count) {
+        w.boards = slots;
+        slots.clear();
+        return;
+    }
+    bool active_present = w.active_board_id < count && slots[w.active_board_id];
+    std::vector<board *> kept;
+    for (board *b : slots)
+        if (b) kept.push_back(b);
+    slots.clear();
+    auto renumber = [&](int n) { return n < count ? map[n] : no_board; };
+    for (board *b : kept) {
+        size_t area = static_cast<size_t>(b->width) * b->height;
+        for (size_t i = 0; i < area; i++)
+            if (thing_has(b->id_plane[i], prop_passage))
+                b->param_plane[i] = static_cast<uint8_t>(renumber(b->param_plane[i]));
+        for (int32_t &e : b->exits) e = renumber(e);
+    }
+    if (active_present) w.active_board_id = map[w.active_board_id];
+    w.start_board = map[std::min(w.start_board, count - 1)];
+    if (w.game_over_board != no_board) w.game_over_board = map[std::min(w.game_over_board, count - 1)];
+    if (w.respawn_board != respawn_stay && w.respawn_board != no_board)
+        w.respawn_board = map[std::min(w.respawn_board, count - 1)];
+    // A start board that named an empty slot has nowhere to go but the first.
+    if (w.start_board == no_board) w.start_board = 0;
+    w.boards = kept;
+}
+
+// Keeps the player's position when the player stands there, else takes the
+// first player on the board, else puts one on the first floor cell (or the
+// corner when there is none).
+void place_player(world &w) {
+    board *b = w.active_board;
+    if (!b || b->width <= 0 || b->height <= 0) return;
+    if (w.player_x < 0 || w.player_x >= b->width) w.player_x = 0;
+    if (w.player_y < 0 || w.player_y >= b->height) w.player_y = 0;
+    size_t area = static_cast<size_t>(b->width) * b->height;
+    if (b->id_plane[w.player_x + static_cast<size_t>(w.player_y) * b->width] == thing_player) return;
+    for (size_t i = 0; i < area; i++) {
+        if (b->id_plane[i] == thing_player) {
+            w.player_x = static_cast<int>(i % b->width);
+            w.player_y = static_cast<int>(i / b->width);
+            return;
+        }
+    }
+    size_t at = 0;
+    for (size_t i = 0; i < area; i++) {
+        if (thing_has(b->id_plane[i], prop_floor)) {
+            at = i;
+            break;
+        }
+    }
+    w.player_x = static_cast<int>(at % b->width);
+    w.player_y = static_cast<int>(at / b->width);
+    place_thing_at(w, static_cast<int>(at), thing_player, 0, 0);
+}
+
+// The world's settings file: the path as given with its last four
+// characters replaced by ".cnf".
+void read_world_settings(world &w, const char *path) {
+    size_t n = std::strlen(path);
+    if (n < 4 || n + 1 > static_cast<size_t>(max_path)) return;
+    std::string name(path, n - 4);
+    name += ".cnf";
+    char found[max_path];
+    if (name[0] != '/' && resolve_path(name.c_str(), found) == 0)
+        config_read_file(w.config, found);
+    else
+        config_read_file(w.config, name.c_str());
+}
+
+void change_to_world_dir(const char *path) {
+    char dir[max_path];
+    dir_part(path, dir, sizeof dir);
+    if (!dir[0]) return;
+    char here[max_path];
+    if (::getcwd(here, sizeof here) && std::strcmp(here, dir) == 0) return;
+    // A directory that vanished since the file was read leaves us where we
+    // are; the world then finds its files relative to the old directory.
+    if (::chdir(dir) != 0) return;
+}
+
+// Moves the parsed world into the real one.
+void install(world &w, parsed_world &p, const char *path, const load_options &options) {
+    for (board *b : w.boards) board_free(b);
+    w.boards.clear();
+    robot_free_contents(w.world_robot);
+
+    world &s = p.w;
+    std::memcpy(w.name, s.name, sizeof w.name);
+    w.version = s.version;
+    std::memcpy(w.status_counters, s.status_counters, sizeof w.status_counters);
+    std::memcpy(w.thing_chars, s.thing_chars, sizeof w.thing_chars);
+    w.missile_hue = s.missile_hue;
+    std::memcpy(w.bullet_hues, s.bullet_hues, sizeof w.bullet_hues);
+    std::memcpy(w.thing_damage, s.thing_damage, sizeof w.thing_damage);
+    w.border_color = s.border_color;
+    w.start_board = s.start_board;
+    w.game_over_board = s.game_over_board;
+    w.respawn_board = s.respawn_board;
+    w.game_over_x = s.game_over_x;
+    w.game_over_y = s.game_over_y;
+    w.game_over_sound = s.game_over_sound;
+    w.respawn_x = s.respawn_x;
+    w.respawn_y = s.respawn_y;
+    w.initial_lives = s.initial_lives;
+    w.max_lives = s.max_lives;
+    w.initial_health = s.initial_health;
+    w.max_health = s.max_health;
+    w.enemies_hurt_enemies = s.enemies_hurt_enemies;
+    w.clear_messages_on_exit = s.clear_messages_on_exit;
+    w.swap_only = s.swap_only;
+    w.world_sfx_on = s.world_sfx_on;
+    if (s.world_sfx_on) std::memcpy(w.world_sfx, s.world_sfx, sizeof w.world_sfx);
+    w.world_robot = std::move(s.world_robot);
+    robot_free_contents(s.world_robot);
+    w.active_board_id = 0;
+    remove_empty_slots(s, p.slots);
+    w.boards = std::move(s.boards);
+    s.boards.clear();
+    w.start_board = s.start_board;
+    w.game_over_board = s.game_over_board;
+    w.respawn_board = s.respawn_board;
+    w.active_board_id = s.active_board_id;
+    w.board_count = w.board_capacity = static_cast<int32_t>(w.boards.size());
+    for (board *b : w.boards) {
+        if (b->robots.empty()) b->robots.push_back(nullptr);
+        b->robots[0] = &w.world_robot;
+    }
+    if (w.active_board_id < 0 || w.active_board_id >= w.board_count) w.active_board_id = 0;
+    w.active_board = w.boards[w.active_board_id];
+    w.loaded = 1;
+
+    size_t largest = 0;
+    for (board *b : w.boards) largest = std::max(largest, static_cast<size_t>(b->width) * b->height);
+    if (largest > w.cell_marks.size()) w.cell_marks.resize(largest, 0);
+    w.cell_marks_size = static_cast<int32_t>(w.cell_marks.size());
+
+    // The settings file is named relative to the directory the path was
+    // given in, so it is read before the directory changes.
+    if (options.read_settings && path) read_world_settings(w, path);
+    if (options.change_directory && path) change_to_world_dir(path);
+    if (options.install_graphics) {
+        world_install_charset(p.charset);
+        world_install_palette(p.palette);
+    }
+    if (options.place_player) place_player(w);
+}
+
+FILE *open_world_file(const char *path, const char *mode) {
+    char copy[max_path];
+    // Absolute paths come from the user (the command line, the file
+    // chooser); names that worlds and robots give are checked by their
+    // callers before they get here.
+    if (check_name(path, copy) == -4) return std::fopen(path, mode);
+    return open_resolved(path, mode);
+}
+
+} // namespace
+
+int world_magic_version(const uint8_t magic[3]) {
+    if (std::memcmp(magic, "VTL", 3) == 0) return 0x0100;
+    if (std::memcmp(magic, "VT2", 3) == 0) return 0x0205;
+    if (std::memcmp(magic, "VTA", 3) == 0) return 0x0208;
+    if (magic[0] == 'V' && magic[1] >= 2 && magic[1] <= 9) return magic[1] * 256 + magic[2];
+    return 0;
+}
+
+int world_load_memory(world *w, const uint8_t *data, size_t size, const char *path, int is_save,
+                      int *faded, const load_options &options) {
+    if (faded) *faded = 0;
+    byte_reader in{data, size, 0, false};
+    if (is_save) {
+        report(options, "Saved games cannot be read by this build yet", 0x2101);
+        return 1;
+    }
+    char name[world_name_size];
+    in.read_bytes(name, sizeof name);
+    name[sizeof name - 1] = 0;
+    int reserved = in.read_byte();
+    uint8_t magic[3];
+    in.read_bytes(magic, 3);
+    if (in.failed) {
+        report(options, "Attempt to load non-VTL world.", refuse_code);
+        return 1;
+    }
+    if (reserved != 0) {
+        report(options, "Attempt to load non-VTL world.", refuse_code);
+        return 1;
+    }
+    int version = world_magic_version(magic);
+    char message[96];
+    if (version == 0) {
+        report(options, "Attempt to load non-VTL world.", refuse_code);
+        return 1;
+    }
+    if (version < oldest_version) {
+        std::snprintf(message, sizeof message, "World is from old version (%d.%d); use converter",
+                      version >> 8, version & 0xFF);
+        report(options, message, refuse_code);
+        return 1;
+    }
+    if (version > newest_version) {
+        std::snprintf(message, sizeof message, "World is from more recent version (%d.%d)",
+                      version >> 8, version & 0xFF);
+        report(options, message, refuse_code);
+        return 1;
+    }
+    if (!w) return 0;
+
+    auto p = std::make_unique<parsed_world>();
+    std::memcpy(p->w.name, name, sizeof name);
+    p->w.version = version;
+    std::string why;
+    if (parse_body(in, *p, why) != 0) {
+        report_damage(options, why.empty() ? "the file ends early" : why);
+        return 1;
+    }
+    install(*w, *p, path, options);
+    return 0;
+}
+
+int world_load(world *w, const char *path, int is_save, int *faded, const load_options &options) {
+    if (faded) *faded = 0;
+    FILE *file = path ? open_world_file(path, "rb") : nullptr;
+    if (!file) {
+        report(options, "Error loading world", load_error_code);
+        return 1;
+    }
+    std::vector<uint8_t> data;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + n);
+    bool read_error = std::ferror(file) != 0;
+    std::fclose(file);
+    if (read_error) {
+        report(options, "Error loading world", load_error_code);
+        return 1;
+    }
+    return world_load_memory(w, data.data(), data.size(), path, is_save, faded, options);
+}
+
+namespace {
+
+// Assembles the whole file in memory; false with the reason when the world
+// cannot be stored in this format.
+bool build_file(world &w, int is_save, byte_writer &out, std::string &why) {
+    (void)is_save;
+    for (int i = 0; i < w.board_count; i++) {
+        board *b = w.boards[i];
+        if (!b) {
+            why = "a board slot is empty";
+            return false;
+        }
+        compact_board_lists(*b);
+        if (!board_storable(*b)) {
+            why = "board " + std::to_string(i) +
+                  " has a width that is a multiple of 256 and no overlay";
+            return false;
+        }
+    }
+    if (w.board_count < 1 || w.board_count > max_boards) {
+        why = "a world holds 1 to 255 boards";
+        return false;
+    }
+    out.write_bytes(w.name, world_name_size);
+    out.write_byte(0);
+    out.write_byte('V');
+    out.write_byte(2);
+    out.write_byte(0x52);
+    uint8_t charset[world_charset_bytes];
+    world_fetch_charset(charset);
+    out.write_bytes(charset, sizeof charset);
+    out.write_bytes(w.thing_chars, sizeof w.thing_chars);
+    out.write_byte(w.missile_hue);
+    out.write_bytes(w.bullet_hues, sizeof w.bullet_hues);
+    out.write_bytes(w.thing_damage, sizeof w.thing_damage);
+    out.write_bytes(w.status_counters, sizeof w.status_counters);
+    out.write_byte(w.border_color);
+    out.write_byte(w.start_board);
+    out.write_byte(w.game_over_board);
+    out.write_byte(w.respawn_board);
+    out.write_word(w.game_over_x);
+    out.write_word(w.game_over_y);
+    out.write_byte(w.game_over_sound);
+    out.write_word(w.respawn_x);
+    out.write_word(w.respawn_y);
+    out.write_word(w.initial_lives);
+    out.write_word(w.max_lives);
+    out.write_word(w.initial_health);
+    out.write_word(w.max_health);
+    out.write_byte(w.enemies_hurt_enemies);
+    out.write_byte(w.clear_messages_on_exit);
+    out.write_byte(w.swap_only);
+    uint8_t palette[world_palette_bytes];
+    world_fetch_palette(palette);
+    out.write_bytes(palette, sizeof palette);
+    size_t robot_offset_at = out.pos();
+    out.write_dword(0);
+    if (w.world_sfx_on == 1) {
+        out.write_byte(0);
+        size_t p = out.pos();
+        out.write_word(0);
+        for (const auto &slot : w.world_sfx) {
+            size_t length = strnlen(slot, sfx_slot - 1);
+            out.write_byte(static_cast<int>(length));
+            out.write_bytes(slot, length);
+        }
+        out.patch_word(p, static_cast<int>(out.pos() - p - 2));
+    }
+    out.write_byte(w.board_count);
+    for (int i = 0; i < w.board_count; i++) out.write_bytes(w.boards[i]->name, board_name_size);
+    size_t table_at = out.pos();
+    for (int i = 0; i < w.board_count; i++) out.write_dword(0), out.write_dword(0);
+    std::vector<std::pair<size_t, size_t>> entries;
+    for (int i = 0; i < w.board_count; i++) {
+        size_t at = out.pos();
+        size_t size = board_write(*w.boards[i], out, is_save != 0);
+        entries.emplace_back(size, at);
+    }
+    size_t robot_at = out.pos();
+    robot_write(w.world_robot, out, is_save != 0);
+    if (out.pos() > 0x7FFFFFFF) {
+        why = "the world is larger than the format can address";
+        return false;
+    }
+    out.patch_dword(robot_offset_at, static_cast<int32_t>(robot_at));
+    for (size_t i = 0; i < entries.size(); i++) {
+        out.patch_dword(table_at + 8 * i, static_cast<int32_t>(entries[i].first));
+        out.patch_dword(table_at + 8 * i + 4, static_cast<int32_t>(entries[i].second));
+    }
+    return true;
+}
+
+// Writes the bytes under a temporary name in the target's directory, then
+// renames it over the target. False when any step fails; the old file is
+// then untouched and the temporary one removed.
+bool write_replacing(const char *target, const std::vector<uint8_t> &bytes) {
+    std::string tmp = target;
+    size_t slash = tmp.find_last_of('/');
+    std::string dir = slash == std::string::npos ? std::string() : tmp.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? tmp : tmp.substr(slash + 1);
+    std::string pattern = dir + "." + base + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    // mkstemp makes the file private; a world file is an ordinary document.
+    if (ok) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(name.data(), 0666 & ~mask);
+    }
+    if (ok && std::rename(name.data(), target) != 0) ok = false;
+    if (!ok) ::unlink(name.data());
+    return ok;
+}
+
+} // namespace
+
+int world_save(world &w, const char *path, int is_save, int) {
+    if (is_save) {
+        error("Error saving world: saved games cannot be written by this build yet", error_error,
+              choice_ok, load_error_code);
+        return -1;
+    }
+    byte_writer out;
+    std::string why;
+    if (!build_file(w, is_save, out, why)) {
+        error(("Error saving world: " + why).c_str(), error_error, choice_ok, load_error_code);
+        return -1;
+    }
+    char target[max_path];
+    char copy[max_path];
+    int checked = path ? check_name(path, copy) : -3;
+    if (checked == -4) {
+        std::snprintf(target, sizeof target, "%s", path);
+    } else if (checked != 0) {
+        error("Error saving world", error_error, choice_ok, load_error_code);
+        return -1;
+    } else {
+        // An existing file is replaced under the spelling it has on disk; a
+        // new one takes the form the case-insensitive lookup settles on.
+        int found = resolve_path(path, target);
+        if (found != 0 && found != -1) {
+            error("Error saving world", error_error, choice_ok, load_error_code);
+            return -1;
+        }
+    }
+    if (!write_replacing(target, out.data)) {
+        error("Error saving world", error_error, choice_ok, load_error_code);
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace vtl

@@ -1,0 +1,38 @@
+// Reading and writing whole world files (and, through the same code, the
+// parts of saved games they share).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vtl {
+
+struct world;
+
+// Side effects of a load besides filling the world. The player wants them
+// all; the toolkit and the fuzz target switch some off.
+struct load_options {
+    bool change_directory = true; // make the file's directory the working one
+    bool read_settings = true;    // apply the world's ".cnf" settings file
+    bool install_graphics = true; // character set and palette into the display
+    bool place_player = true;     // find the player on the active board, or put one there
+    bool report = true;           // show failures through the error box
+};
+
+// The world format version of a three-byte magic; 0 when it is not one.
+int world_magic_version(const uint8_t magic[3]);
+
+// 0 success, 1 failure (reported). With a null world only the header and
+// version are tested. A refused or damaged file leaves the world exactly as
+// it was. `faded` receives a save's faded-screen flag (0 for world files).
+int world_load(world *w, const char *path, int is_save, int *faded,
+               const load_options &options = load_options{});
+int world_load_memory(world *w, const uint8_t *data, size_t size, const char *path, int is_save,
+                      int *faded, const load_options &options = load_options{});
+
+// 0 success, -1 failure (reported). The file is written under a temporary
+// name beside the target and renamed over it only when complete, so a failed
+// save never destroys the file that was there.
+int world_save(world &w, const char *path, int is_save, int faded);
+
+} // namespace vtl

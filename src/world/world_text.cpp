@@ -1,0 +1,1281 @@
+// Reading and printing the text form of a world. The printer writes every
+// value the world file holds, so that building what it printed gives the
+// same bytes; the reader fills in author-friendly defaults for what a
+// hand-written source leaves out.
+#include "world/world_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdarg>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+
+#include "engine/cells.h"
+#include "engine/things.h"
+#include "world/records.h"
+
+namespace vtl {
+
+world_source::world_source() : w{}, charset{}, palette{} {}
+
+world_source::~world_source() {
+    for (board *b : w.boards) board_free(b);
+    robot_free_contents(w.world_robot);
+}
+
+int assemble_robot_source(const std::string &, std::vector<uint8_t> &, std::string &message,
+                          int &line) {
+    // The robot-language assembler plugs in here.
+    message = "robot-language source cannot be assembled by this build yet; give the program as hex bytes";
+    line = 1;
+    return 1;
+}
+
+namespace {
+
+// ---------------------------------------------------------------- shared
+
+// Characters a legend key may use: printable, no space, no comment mark, no
+// quote.
+bool key_char(int c) { return c > 32 && c < 127 && c != '#' && c != '"'; }
+
+constexpr char key_alphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+constexpr int key_alphabet_size = sizeof key_alphabet - 1;
+static_assert(key_alphabet_size == 92, "every key character once");
+
+struct int_field {
+    const char *name;
+    int32_t board::*field;
+    int min, max;
+};
+
+// Board settings in file order; each is one line "name value".
+constexpr int_field board_fields[] = {
+    {"view_x", &board::view_x, 0, 255},
+    {"view_y", &board::view_y, 0, 255},
+    {"view_width", &board::view_width, 0, 255},
+    {"view_height", &board::view_height, 0, 255},
+    {"shooting_allowed", &board::shooting_allowed, 0, 255},
+    {"bombing_allowed", &board::bombing_allowed, 0, 255},
+    {"fire_burns_brown", &board::fire_burns_brown, 0, 255},
+    {"fire_burns_space", &board::fire_burns_space, 0, 255},
+    {"fire_burns_fakes", &board::fire_burns_fakes, 0, 255},
+    {"fire_burns_trees", &board::fire_burns_trees, 0, 255},
+    {"explosion_leaves", &board::explosion_leaves, 0, 255},
+    {"saving_rule", &board::saving_rule, 0, 255},
+    {"forest_turns_to", &board::forest_turns_to, 0, 255},
+    {"bombs_collectable", &board::bombs_collectable, 0, 255},
+    {"fire_burns_forever", &board::fire_burns_forever, 0, 255},
+    {"restart_when_hurt", &board::restart_when_hurt, 0, 255},
+    {"board_time_limit", &board::board_time_limit, 0, 65535},
+    {"last_key_pressed", &board::last_key_pressed, 0, 255},
+    {"input_number", &board::input_number, 0, 65535},
+    {"input_length", &board::input_length, 0, 255},
+    {"player_dirs", &board::player_dirs, 0, 255},
+    {"message_timer", &board::message_timer, 0, 255},
+    {"lazer_wall_start", &board::lazer_wall_start, 0, 255},
+    {"message_row", &board::message_row, 0, 255},
+    {"message_column", &board::message_column, -128, 127},
+    {"view_scroll_x", &board::view_scroll_x, -32768, 32767},
+    {"view_scroll_y", &board::view_scroll_y, -32768, 32767},
+    {"view_lock_x", &board::view_lock_x, -32768, 32767},
+    {"view_lock_y", &board::view_lock_y, -32768, 32767},
+    {"no_move_ns", &board::no_move_ns, 0, 255},
+    {"no_move_ew", &board::no_move_ew, 0, 255},
+    {"no_attack", &board::no_attack, 0, 255},
+    {"mod_volume", &board::mod_volume, 0, 255},
+    {"mod_volume_step", &board::mod_volume_step, 0, 255},
+    {"mod_volume_target", &board::mod_volume_target, 0, 255},
+};
+static_assert(sizeof board_fields / sizeof board_fields[0] == 35, "every numeric board setting");
+
+struct world_field {
+    const char *name;
+    int32_t world::*field;
+    int min, max;
+};
+
+constexpr world_field world_fields[] = {
+    {"border_color", &world::border_color, 0, 255},
+    {"start_board", &world::start_board, 0, 255},
+    {"game_over_board", &world::game_over_board, 0, 255},
+    {"respawn_board", &world::respawn_board, 0, 255},
+    {"game_over_x", &world::game_over_x, 0, 65535},
+    {"game_over_y", &world::game_over_y, 0, 65535},
+    {"game_over_sound", &world::game_over_sound, 0, 255},
+    {"respawn_x", &world::respawn_x, 0, 65535},
+    {"respawn_y", &world::respawn_y, 0, 65535},
+    {"initial_lives", &world::initial_lives, 0, 65535},
+    {"max_lives", &world::max_lives, 0, 65535},
+    {"initial_health", &world::initial_health, 0, 65535},
+    {"max_health", &world::max_health, 0, 65535},
+    {"enemies_hurt_enemies", &world::enemies_hurt_enemies, 0, 255},
+    {"clear_messages_on_exit", &world::clear_messages_on_exit, 0, 255},
+    {"swap_only", &world::swap_only, 0, 255},
+};
+static_assert(sizeof world_fields / sizeof world_fields[0] == 16, "every numeric world setting");
+
+// ---------------------------------------------------------------- printing
+
+void append_escaped(std::string &out, const char *data, size_t n) {
+    out += '"';
+    for (size_t i = 0; i < n; i++) {
+        unsigned char c = static_cast<unsigned char>(data[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c < 32 || c > 126) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+
+// A fixed field up to its NUL.
+void append_field(std::string &out, const char *field, size_t size) {
+    append_escaped(out, field, strnlen(field, size));
+}
+
+void appendf(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void appendf(std::string &out, const char *format, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    out += buf;
+}
+
+void append_hex_lines(std::string &out, const char *indent, const char *keyword,
+                      const uint8_t *data, size_t n, size_t per_line) {
+    for (size_t i = 0; i < n; i += per_line) {
+        out += indent;
+        out += keyword;
+        for (size_t j = i; j < n && j < i + per_line; j++) appendf(out, " %02x", data[j]);
+        out += '\n';
+    }
+}
+
+std::string thing_token(int id) {
+    const thing_info &t = thing_catalogue(id);
+    if (!t.word && id != thing_player) return std::to_string(id);
+    return t.name;
+}
+
+bool load_file(const std::string &path, std::vector<uint8_t> &data) {
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t chunk[65536];
+    size_t n;
+    data.clear();
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool load_default_charset(const text_options &options, uint8_t *out) {
+    std::vector<uint8_t> data;
+    std::string dir = options.resource_dir.empty() ? "." : options.resource_dir;
+    if (!load_file(dir + "/vtl_default.chr", data) || data.size() < world_charset_bytes) return false;
+    std::memcpy(out, data.data(), world_charset_bytes);
+    return true;
+}
+
+std::string make_key(int index, int width) {
+    std::string key;
+    for (int i = 0; i < width; i++) {
+        key.insert(key.begin(), key_alphabet[index % key_alphabet_size]);
+        index /= key_alphabet_size;
+    }
+    return key;
+}
+
+int key_width_for(size_t distinct) {
+    int width = 1;
+    size_t room = key_alphabet_size;
+    while (room < distinct) {
+        room *= key_alphabet_size;
+        width++;
+    }
+    return width;
+}
+
+// Assigns a key to each distinct cell content, in order of first
+// appearance. With one-character keys a content is given the first free of
+// its candidate characters (what it is drawn as, the initial of its name),
+// so the art looks like the board.
+using candidates = std::array<int, 3>;
+
+template <typename Tuple>
+void assign_keys(const std::vector<Tuple> &cells, const std::vector<candidates> &preferred,
+                 std::map<Tuple, std::string> &keys, std::vector<Tuple> &order, int &width) {
+    std::map<Tuple, int> first;
+    for (size_t i = 0; i < cells.size(); i++)
+        if (first.emplace(cells[i], static_cast<int>(i)).second) order.push_back(cells[i]);
+    width = key_width_for(order.size());
+    std::vector<bool> used(256, false);
+    int next = 0;
+    for (const Tuple &t : order) {
+        if (width == 1) {
+            int c = -1;
+            for (int option : preferred[first[t]])
+                if (key_char(option) && !used[option]) {
+                    c = option;
+                    break;
+                }
+            if (c < 0) {
+                while (used[static_cast<unsigned char>(key_alphabet[next])]) next++;
+                c = static_cast<unsigned char>(key_alphabet[next]);
+            }
+            used[c] = true;
+            keys[t] = std::string(1, static_cast<char>(c));
+        } else {
+            keys[t] = make_key(next++, width);
+        }
+    }
+}
+
+using cell6 = std::array<uint8_t, 6>;
+using cell2 = std::array<uint8_t, 2>;
+
+void print_robot_fields(std::string &out, const robot &r, bool global, int default_x,
+                        int default_y) {
+    out += "    name ";
+    append_field(out, r.name, sizeof r.name);
+    out += '\n';
+    appendf(out, "    glyph %d\n", r.glyph);
+    if (global || r.pos_x != default_x || r.pos_y != default_y)
+        appendf(out, "    at %d %d\n", r.pos_x, r.pos_y);
+    if (r.loops) appendf(out, "    loops %d\n", r.loops);
+    if (global) appendf(out, "    in_use %d\n", r.in_use);
+    size_t n = std::min<size_t>(r.program_size, r.program.size());
+    if (n == 0) out += "    program\n";
+    append_hex_lines(out, "    ", "program", r.program.data(), n, 24);
+}
+
+void print_board(std::string &out, const world &w, const board &b, int number) {
+    appendf(out, "\nboard %d ", number);
+    append_field(out, b.name, sizeof b.name);
+    out += '\n';
+    appendf(out, "  size %d %d\n", b.width, b.height);
+    if (b.overlay_mode) appendf(out, "  overlay_mode %d\n", b.overlay_mode);
+    out += "  mod ";
+    append_field(out, b.mod_name, 13);
+    out += '\n';
+    for (const int_field &f : board_fields) appendf(out, "  %s %d\n", f.name, b.*(f.field));
+    appendf(out, "  exits %d %d %d %d\n", b.exits[0], b.exits[1], b.exits[2], b.exits[3]);
+    out += "  input_text ";
+    append_field(out, b.input_text, sizeof b.input_text);
+    out += "\n  bottom_message ";
+    append_field(out, b.bottom_message, sizeof b.bottom_message);
+    out += '\n';
+
+    size_t area = static_cast<size_t>(b.width) * b.height;
+    std::vector<cell6> cells(area);
+    std::vector<candidates> preferred(area);
+    for (size_t i = 0; i < area; i++) {
+        int id = b.id_plane[i];
+        cells[i] = {b.id_plane[i],       b.color_plane[i],       b.param_plane[i],
+                    b.under_id_plane[i], b.under_color_plane[i], b.under_param_plane[i]};
+        int initial = static_cast<unsigned char>(thing_name(id)[0]);
+        preferred[i] = {cell_char(w, b, static_cast<int>(i)), initial, std::tolower(initial)};
+        if (id == thing_space) preferred[i][0] = '.';
+        else if (id == thing_player) preferred[i][0] = '@';
+        else if (id == thing_robot || id == thing_pushable_robot) preferred[i][0] = 'R';
+    }
+    std::map<cell6, std::string> keys;
+    std::vector<cell6> order;
+    int width = 1;
+    assign_keys(cells, preferred, keys, order, width);
+    out += "  legend\n";
+    for (const cell6 &t : order) {
+        appendf(out, "    %s = %s 0x%02x", keys[t].c_str(), thing_token(t[0]).c_str(), t[1]);
+        if (t[2] || t[3] != thing_space || t[4] != 7 || t[5]) appendf(out, " %d", t[2]);
+        if (t[3] != thing_space || t[4] != 7 || t[5]) {
+            appendf(out, " / %s 0x%02x", thing_token(t[3]).c_str(), t[4]);
+            if (t[5]) appendf(out, " %d", t[5]);
+        }
+        if (thing_token(t[0])[0] >= '0' && thing_token(t[0])[0] <= '9') appendf(out, "   # %s", thing_name(t[0]));
+        out += '\n';
+    }
+    out += "  end\n  map\n";
+    for (int y = 0; y < b.height; y++) {
+        for (int x = 0; x < b.width; x++) out += keys[cells[x + static_cast<size_t>(y) * b.width]];
+        out += '\n';
+    }
+
+    if (b.overlay_mode) {
+        std::vector<cell2> ocells(area);
+        std::vector<candidates> opref(area);
+        for (size_t i = 0; i < area; i++) {
+            ocells[i] = {b.overlay_char_plane[i], b.overlay_color_plane[i]};
+            int c = b.overlay_char_plane[i];
+            opref[i] = {c == 32 ? '.' : c, -1, -1};
+        }
+        std::map<cell2, std::string> okeys;
+        std::vector<cell2> oorder;
+        int owidth = 1;
+        assign_keys(ocells, opref, okeys, oorder, owidth);
+        out += "  overlay_legend\n";
+        for (const cell2 &t : oorder) appendf(out, "    %s = %d 0x%02x\n", okeys[t].c_str(), t[0], t[1]);
+        out += "  end\n  overlay_map\n";
+        for (int y = 0; y < b.height; y++) {
+            for (int x = 0; x < b.width; x++) out += okeys[ocells[x + static_cast<size_t>(y) * b.width]];
+            out += '\n';
+        }
+    }
+
+    for (int i = 1; i <= b.robot_count && i < static_cast<int>(b.robots.size()); i++) {
+        const robot *r = b.robots[i];
+        if (!r) continue;
+        int dx = 0, dy = 0;
+        for (size_t c = 0; c < area; c++) {
+            if ((b.id_plane[c] == thing_robot || b.id_plane[c] == thing_pushable_robot) &&
+                b.param_plane[c] == i) {
+                dx = static_cast<int>(c % b.width);
+                dy = static_cast<int>(c / b.width);
+                break;
+            }
+        }
+        appendf(out, "  robot %d\n", i);
+        print_robot_fields(out, *r, false, dx, dy);
+        out += "  end\n";
+    }
+    for (int i = 1; i <= b.scroll_count && i < static_cast<int>(b.scrolls.size()); i++) {
+        const scroll *s = b.scrolls[i];
+        if (!s) continue;
+        appendf(out, "  scroll %d\n", i);
+        // The usual shape: a 1, lines each ended by 10, a NUL, and as many
+        // lines as the count says. Anything else is printed raw.
+        const uint8_t *t = s->text.data();
+        size_t n = std::min<size_t>(s->text_size, s->text.size());
+        bool usual = n >= 2 && t[0] == 1 && t[n - 1] == 0 && t[n - 2] == '\n';
+        int lines = 0;
+        for (size_t k = 1; usual && k + 1 < n; k++) {
+            if (t[k] == 0) usual = false;
+            if (t[k] == '\n') lines++;
+        }
+        if (usual && lines == s->line_count) {
+            size_t start = 1;
+            for (size_t k = 1; k + 1 < n; k++) {
+                if (t[k] != '\n') continue;
+                out += "    line ";
+                append_escaped(out, reinterpret_cast<const char *>(t + start), k - start);
+                out += '\n';
+                start = k + 1;
+            }
+        } else {
+            out += "    raw ";
+            append_escaped(out, reinterpret_cast<const char *>(t), n);
+            appendf(out, "\n    line_count %d\n", s->line_count);
+        }
+        out += "  end\n";
+    }
+    for (int i = 1; i <= b.sensor_count && i < static_cast<int>(b.sensors.size()); i++) {
+        const sensor *s = b.sensors[i];
+        if (!s) continue;
+        appendf(out, "  sensor %d\n    name ", i);
+        append_field(out, s->name, sizeof s->name);
+        appendf(out, "\n    glyph %d\n    target ", s->glyph);
+        append_field(out, s->target_robot, sizeof s->target_robot);
+        out += "\n  end\n";
+    }
+    out += "end\n";
+}
+
+} // namespace
+
+void print_world_text(const world &w, const uint8_t *charset, const uint8_t *palette,
+                      const text_options &options, std::string &out) {
+    out += "# Vantorel world source\n";
+    appendf(out, "# read from a file of format version %d.%d\n", w.version >> 8, w.version & 0xFF);
+    out += "world ";
+    append_field(out, w.name, sizeof w.name);
+    out += '\n';
+
+    uint8_t reference[world_charset_bytes];
+    if (load_default_charset(options, reference) && std::memcmp(reference, charset, world_charset_bytes) == 0) {
+        out += "charset default\n";
+    } else {
+        out += "charset\n";
+        append_hex_lines(out, "  ", "glyph", charset, world_charset_bytes, 14);
+        out += "end\n";
+    }
+    uint8_t colours[world_palette_bytes];
+    default_palette(colours);
+    if (std::memcmp(colours, palette, world_palette_bytes) == 0) {
+        out += "palette default\n";
+    } else {
+        out += "palette\n";
+        for (int i = 0; i < 16; i++)
+            appendf(out, "  color %d %d %d %d\n", i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+        out += "end\n";
+    }
+    uint8_t table[appearance_index_total], base[appearance_index_total];
+    for (int i = 0; i < appearance_index_total; i++) table[i] = static_cast<uint8_t>(appearance_get(w, i));
+    default_appearance(base);
+    out += "appearance default\n";
+    for (int i = 0; i < appearance_index_total; i++)
+        if (table[i] != base[i]) appendf(out, "appearance_set %d %d\n", i, table[i]);
+
+    for (int i = 0; i < status_counter_total; i++) {
+        if (!w.status_counters[i][0]) continue;
+        appendf(out, "status_counter %d ", i + 1);
+        append_field(out, w.status_counters[i], status_counter_size);
+        out += '\n';
+    }
+    for (const world_field &f : world_fields) appendf(out, "%s %d\n", f.name, w.*(f.field));
+    if (w.world_sfx_on) {
+        out += "sfx_on\n";
+        for (int i = 0; i < sfx_total; i++) {
+            if (!w.world_sfx[i][0]) continue;
+            appendf(out, "sfx %d ", i);
+            append_field(out, w.world_sfx[i], sfx_slot);
+            out += '\n';
+        }
+    }
+    out += "\nglobal_robot\n";
+    print_robot_fields(out, w.world_robot, true, 0, 0);
+    out += "end\n";
+    for (int i = 0; i < w.board_count && i < static_cast<int>(w.boards.size()); i++)
+        if (w.boards[i]) print_board(out, w, *w.boards[i], i);
+}
+
+// ---------------------------------------------------------------- parsing
+
+namespace {
+
+struct token {
+    std::string text;
+    bool quoted;
+};
+
+struct source_line {
+    std::string file;
+    int number;
+    std::string text;
+};
+
+class parser {
+  public:
+    parser(world_source &out, const text_options &options) : out_(out), options_(options) {}
+
+    bool run(const std::string &text, const std::string &name, const std::string &base_dir);
+    std::string message;
+
+  private:
+    world_source &out_;
+    const text_options &options_;
+    std::vector<source_line> lines_;
+    size_t at_ = 0;
+    int include_depth_ = 0;
+    bool charset_given_ = false, palette_given_ = false, appearance_given_ = false;
+
+    const source_line *cur_ = nullptr;
+    std::vector<token> toks_;
+
+    bool fail(const std::string &what) {
+        if (message.empty())
+            message = (cur_ ? cur_->file + ":" + std::to_string(cur_->number) + ": " : std::string()) + what;
+        return false;
+    }
+    bool tokenize(const std::string &text, std::vector<token> &out);
+    // Next line that is not blank or a comment; false at the end.
+    bool next_statement();
+    bool number(const token &t, long min, long max, long &value, const char *what);
+    bool args(size_t n);
+    bool parse_top(const std::string &base_dir);
+    bool parse_charset(const std::string &base_dir);
+    bool parse_palette();
+    bool parse_robot(robot &r, bool global, bool &at_given);
+    bool parse_board(int number);
+    bool parse_legend(std::map<std::string, cell6> &legend, size_t &width);
+    bool parse_overlay_legend(std::map<std::string, cell2> &legend, size_t &width);
+    bool parse_map_rows(board &b, size_t width, const std::function<bool(size_t, const std::string &)> &put);
+    bool parse_scroll(scroll &s);
+    bool parse_sensor(sensor &s);
+    bool load_lines(const std::string &text, const std::string &name, std::vector<source_line> &into);
+    bool field_text(const token &t, char *field, size_t size, const char *what);
+};
+
+bool parser::load_lines(const std::string &text, const std::string &name, std::vector<source_line> &into) {
+    size_t start = 0;
+    int number = 1;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        into.push_back({name, number++, line});
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool parser::tokenize(const std::string &text, std::vector<token> &out) {
+    out.clear();
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (std::isspace(c)) {
+            i++;
+            continue;
+        }
+        if (c == '#') break;
+        if (c == '"') {
+            std::string s;
+            i++;
+            bool closed = false;
+            while (i < text.size()) {
+                char d = text[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d != '\\') {
+                    s += d;
+                    continue;
+                }
+                if (i >= text.size()) return fail("a text ends with a lone backslash");
+                char e = text[i++];
+                switch (e) {
+                case 'n': s += '\n'; break;
+                case 't': s += '\t'; break;
+                case '0': s += '\0'; break;
+                case '\\': s += '\\'; break;
+                case '"': s += '"'; break;
+                case 'x': {
+                    if (i + 2 > text.size() || !std::isxdigit(static_cast<unsigned char>(text[i])) ||
+                        !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
+                        return fail("\\x needs two hexadecimal digits");
+                    s += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+                    i += 2;
+                    break;
+                }
+                default: return fail(std::string("unknown escape \\") + e);
+                }
+            }
+            if (!closed) return fail("a text is missing its closing quote");
+            out.push_back({s, true});
+            continue;
+        }
+        size_t j = i;
+        while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) j++;
+        out.push_back({text.substr(i, j - i), false});
+        i = j;
+    }
+    return true;
+}
+
+bool parser::next_statement() {
+    while (at_ < lines_.size()) {
+        cur_ = &lines_[at_++];
+        if (!tokenize(cur_->text, toks_)) return false;
+        if (!toks_.empty()) return true;
+    }
+    return false;
+}
+
+bool parser::number(const token &t, long min, long max, long &value, const char *what) {
+    const std::string &s = t.text;
+    char *end = nullptr;
+    errno = 0;
+    long v = 0;
+    if (!t.quoted && !s.empty()) v = std::strtol(s.c_str(), &end, 0);
+    if (t.quoted || s.empty() || *end != 0 || errno == ERANGE) {
+        // One quoted character stands for its code.
+        if (t.quoted && s.size() == 1) {
+            v = static_cast<unsigned char>(s[0]);
+        } else {
+            return fail(std::string(what) + ": '" + s + "' is not a number");
+        }
+    }
+    if (v < min || v > max)
+        return fail(std::string(what) + " must be " + std::to_string(min) + ".." + std::to_string(max) +
+                    ", not " + std::to_string(v));
+    value = v;
+    return true;
+}
+
+bool parser::args(size_t n) {
+    if (toks_.size() != n + 1)
+        return fail("'" + toks_[0].text + "' takes " + std::to_string(n) + " value" + (n == 1 ? "" : "s"));
+    return true;
+}
+
+bool parser::field_text(const token &t, char *field, size_t size, const char *what) {
+    if (!t.quoted) return fail(std::string(what) + " must be a quoted text");
+    if (t.text.size() > size - 1)
+        return fail(std::string(what) + " is longer than " + std::to_string(size - 1) + " characters");
+    std::memset(field, 0, size);
+    std::memcpy(field, t.text.data(), t.text.size());
+    return true;
+}
+
+bool parser::run(const std::string &text, const std::string &name, const std::string &base_dir) {
+    world &w = out_.w;
+    // What a hand-written world starts with.
+    default_palette(out_.palette);
+    uint8_t table[appearance_index_total];
+    default_appearance(table);
+    for (int i = 0; i < appearance_index_total; i++) appearance_set(w, i, table[i]);
+    w.start_board = 0;
+    w.game_over_board = no_board;
+    w.respawn_board = respawn_stay;
+    w.game_over_sound = 1;
+    w.initial_lives = 5;
+    w.max_lives = 99;
+    w.initial_health = 100;
+    w.max_health = 200;
+    w.version = 0x0252;
+
+    load_lines(text, name, lines_);
+    if (!parse_top(base_dir)) return false;
+    if (w.board_count == 0) {
+        cur_ = nullptr;
+        return fail(name + ": a world needs at least one board");
+    }
+    if (!charset_given_ && !load_default_charset(options_, out_.charset)) {
+        cur_ = nullptr;
+        return fail(name + ": no 'charset' line and the default character set vtl_default.chr is not installed");
+    }
+    return true;
+}
+
+bool parser::parse_charset(const std::string &base_dir) {
+    charset_given_ = true;
+    if (toks_.size() == 2 && toks_[1].text == "default" && !toks_[1].quoted) {
+        if (!load_default_charset(options_, out_.charset))
+            return fail("the default character set vtl_default.chr is not installed");
+        return true;
+    }
+    if (toks_.size() == 3 && toks_[1].text == "file" && toks_[2].quoted) {
+        std::string path = toks_[2].text;
+        if (path.empty() || path[0] != '/') path = base_dir + "/" + path;
+        std::vector<uint8_t> data;
+        if (!load_file(path, data)) return fail("cannot read character set file " + toks_[2].text);
+        if (data.size() != world_charset_bytes)
+            return fail("character set file " + toks_[2].text + " holds " + std::to_string(data.size()) +
+                        " bytes, not 3584");
+        std::memcpy(out_.charset, data.data(), world_charset_bytes);
+        return true;
+    }
+    if (toks_.size() != 1) return fail("'charset' takes 'default', 'file \"NAME\"' or a block of glyph lines");
+    size_t filled = 0;
+    while (next_statement()) {
+        if (toks_[0].text == "end" && !toks_[0].quoted) {
+            if (filled != world_charset_bytes)
+                return fail("the character set has " + std::to_string(filled / 14) + " glyphs, not 256");
+            return true;
+        }
+        if (toks_[0].text != "glyph") return fail("expected 'glyph' followed by 14 bytes, or 'end'");
+        if (toks_.size() != 15) return fail("a glyph line holds 14 bytes");
+        if (filled >= world_charset_bytes) return fail("more than 256 glyphs");
+        for (size_t i = 1; i < toks_.size(); i++) {
+            long v;
+            token t = toks_[i];
+            t.text = "0x" + t.text;
+            if (!number(t, 0, 255, v, "a glyph byte (hexadecimal)")) return false;
+            out_.charset[filled++] = static_cast<uint8_t>(v);
+        }
+    }
+    return fail("the character set block has no 'end'");
+}
+
+bool parser::parse_palette() {
+    palette_given_ = true;
+    if (toks_.size() == 2 && toks_[1].text == "default") {
+        default_palette(out_.palette);
+        return true;
+    }
+    if (toks_.size() != 1) return fail("'palette' takes 'default' or a block of colour lines");
+    while (next_statement()) {
+        if (toks_[0].text == "end") return true;
+        if (toks_[0].text != "color" || toks_.size() != 5)
+            return fail("expected 'color N R G B' (N 0..15, components 0..63) or 'end'");
+        long n, r, g, b;
+        if (!number(toks_[1], 0, 15, n, "the colour number") || !number(toks_[2], 0, 63, r, "red") ||
+            !number(toks_[3], 0, 63, g, "green") || !number(toks_[4], 0, 63, b, "blue"))
+            return false;
+        out_.palette[3 * n] = static_cast<uint8_t>(r);
+        out_.palette[3 * n + 1] = static_cast<uint8_t>(g);
+        out_.palette[3 * n + 2] = static_cast<uint8_t>(b);
+    }
+    return fail("the palette block has no 'end'");
+}
+
+bool parser::parse_robot(robot &r, bool global, bool &at_given) {
+    robot_free_contents(r);
+    robot_reset(r);
+    r.in_use = 1;
+    at_given = false;
+    std::vector<uint8_t> program;
+    std::string source;
+    bool have_source = false;
+    int source_line = 0;
+    while (next_statement()) {
+        const std::string &k = toks_[0].text;
+        long v, v2;
+        if (k == "end") {
+            if (have_source) {
+                std::string why;
+                int bad = 0;
+                if (assemble_robot_source(source, program, why, bad) != 0) {
+                    cur_ = nullptr;
+                    return fail(lines_[source_line].file + ":" +
+                                std::to_string(lines_[source_line].number + bad - 1) + ": " + why);
+                }
+            }
+            if (program.size() > static_cast<size_t>(max_program_size))
+                return fail("a robot program holds at most 65535 bytes");
+            robot_resize_program(r, static_cast<int>(program.size()));
+            std::copy(program.begin(), program.end(), r.program.begin());
+            return true;
+        } else if (k == "name") {
+            if (!args(1) || !field_text(toks_[1], r.name, sizeof r.name, "a robot name")) return false;
+        } else if (k == "glyph") {
+            if (!args(1) || !number(toks_[1], 0, 255, v, "the glyph")) return false;
+            r.glyph = static_cast<uint8_t>(v);
+        } else if (k == "at") {
+            if (!args(2) || !number(toks_[1], 0, 65535, v, "x") || !number(toks_[2], 0, 65535, v2, "y"))
+                return false;
+            r.pos_x = static_cast<int32_t>(v);
+            r.pos_y = static_cast<int32_t>(v2);
+            at_given = true;
+        } else if (k == "loops") {
+            if (!args(1) || !number(toks_[1], 0, 65535, v, "loops")) return false;
+            r.loops = static_cast<int32_t>(v);
+        } else if (k == "in_use" && global) {
+            if (!args(1) || !number(toks_[1], 0, 255, v, "in_use")) return false;
+            r.in_use = static_cast<uint8_t>(v);
+        } else if (k == "program") {
+            for (size_t i = 1; i < toks_.size(); i++) {
+                token t = toks_[i];
+                if (t.quoted || t.text.size() != 2) return fail("program bytes are two hexadecimal digits each");
+                t.text = "0x" + t.text;
+                if (!number(t, 0, 255, v, "a program byte")) return false;
+                program.push_back(static_cast<uint8_t>(v));
+            }
+        } else if (k == "source") {
+            if (!args(0)) return false;
+            have_source = true;
+            source_line = static_cast<int>(at_);
+            bool closed = false;
+            while (at_ < lines_.size()) {
+                cur_ = &lines_[at_++];
+                std::string t = cur_->text;
+                t.erase(0, t.find_first_not_of(" \t"));
+                t.erase(t.find_last_not_of(" \t") + 1);
+                if (t == "endsource") {
+                    closed = true;
+                    break;
+                }
+                source += cur_->text;
+                source += '\n';
+            }
+            if (!closed) return fail("the robot source has no 'endsource' line");
+        } else {
+            return fail("unknown robot setting '" + k + "'");
+        }
+    }
+    return fail("the robot block has no 'end'");
+}
+
+bool parser::parse_legend(std::map<std::string, cell6> &legend, size_t &width) {
+    width = 0;
+    while (next_statement()) {
+        if (toks_[0].text == "end" && toks_.size() == 1) {
+            if (legend.empty()) return fail("the legend is empty");
+            return true;
+        }
+        // KEY = THING COLOR [PARAM] [/ THING COLOR [PARAM]]
+        const std::string &key = toks_[0].text;
+        if (toks_[0].quoted || key.empty() || !std::all_of(key.begin(), key.end(), [](char c) {
+                return key_char(static_cast<unsigned char>(c));
+            }))
+            return fail("a legend key is made of printable characters other than space, '#' and '\"'");
+        if (width == 0) width = key.size();
+        if (key.size() != width) return fail("every legend key must have " + std::to_string(width) + " characters");
+        if (toks_.size() < 4 || toks_[1].text != "=") return fail("expected 'KEY = THING COLOR [PARAM]'");
+        if (legend.count(key)) return fail("legend key '" + key + "' is given twice");
+        cell6 cell = {thing_space, 7, 0, thing_space, 7, 0};
+        size_t i = 2;
+        for (int layer = 0; layer < 2; layer++) {
+            if (i >= toks_.size()) return fail("expected a thing");
+            int id = thing_by_name(toks_[i].text.c_str());
+            if (id < 0) {
+                long v;
+                char *end = nullptr;
+                v = std::strtol(toks_[i].text.c_str(), &end, 0);
+                if (toks_[i].quoted || toks_[i].text.empty() || *end || v < 0 || v > 127)
+                    return fail("unknown thing '" + toks_[i].text + "'");
+                id = static_cast<int>(v);
+            }
+            i++;
+            long color, param = 0;
+            if (i >= toks_.size()) return fail("expected a colour after the thing");
+            if (!number(toks_[i++], 0, 255, color, "the colour")) return false;
+            if (i < toks_.size() && toks_[i].text != "/") {
+                if (!number(toks_[i++], 0, 255, param, "the parameter")) return false;
+            }
+            cell[3 * layer] = static_cast<uint8_t>(id);
+            cell[3 * layer + 1] = static_cast<uint8_t>(color);
+            cell[3 * layer + 2] = static_cast<uint8_t>(param);
+            if (i >= toks_.size()) break;
+            if (layer == 1 || toks_[i].text != "/") return fail("unexpected '" + toks_[i].text + "' in the legend");
+            i++;
+        }
+        legend[key] = cell;
+    }
+    return fail("the legend has no 'end'");
+}
+
+bool parser::parse_overlay_legend(std::map<std::string, cell2> &legend, size_t &width) {
+    width = 0;
+    while (next_statement()) {
+        if (toks_[0].text == "end" && toks_.size() == 1) {
+            if (legend.empty()) return fail("the overlay legend is empty");
+            return true;
+        }
+        const std::string &key = toks_[0].text;
+        if (toks_[0].quoted || key.empty() ||
+            !std::all_of(key.begin(), key.end(), [](char c) { return key_char(static_cast<unsigned char>(c)); }))
+            return fail("a legend key is made of printable characters other than space, '#' and '\"'");
+        if (width == 0) width = key.size();
+        if (key.size() != width) return fail("every legend key must have " + std::to_string(width) + " characters");
+        if (toks_.size() != 4 || toks_[1].text != "=") return fail("expected 'KEY = CHARACTER COLOR'");
+        if (legend.count(key)) return fail("legend key '" + key + "' is given twice");
+        long c, color;
+        if (!number(toks_[2], 0, 255, c, "the character") || !number(toks_[3], 0, 255, color, "the colour"))
+            return false;
+        legend[key] = {static_cast<uint8_t>(c), static_cast<uint8_t>(color)};
+    }
+    return fail("the overlay legend has no 'end'");
+}
+
+bool parser::parse_map_rows(board &b, size_t width,
+                            const std::function<bool(size_t, const std::string &)> &put) {
+    if (width == 0) return fail("a map needs a legend before it");
+    for (int y = 0; y < b.height; y++) {
+        if (at_ >= lines_.size()) return fail("the map has " + std::to_string(y) + " rows, not " + std::to_string(b.height));
+        cur_ = &lines_[at_++];
+        const std::string &row = cur_->text;
+        if (row.size() != width * b.width)
+            return fail("a map row must be " + std::to_string(width * b.width) + " characters long, not " +
+                        std::to_string(row.size()));
+        for (int x = 0; x < b.width; x++) {
+            std::string key = row.substr(x * width, width);
+            if (!put(x + static_cast<size_t>(y) * b.width, key))
+                return fail("map key '" + key + "' at column " + std::to_string(x * width + 1) +
+                            " is not in the legend");
+        }
+    }
+    return true;
+}
+
+bool parser::parse_scroll(scroll &s) {
+    std::string text;
+    bool raw = false, lines_given = false;
+    long count = 0;
+    int lines = 0;
+    while (next_statement()) {
+        const std::string &k = toks_[0].text;
+        if (k == "end") {
+            if (!raw) {
+                text = "\x01" + text;
+                text += '\0';
+            }
+            if (text.size() > 65535) return fail("a scroll holds at most 65535 bytes");
+            scroll_resize_text(s, static_cast<int>(text.size()));
+            std::memcpy(s.text.data(), text.data(), text.size());
+            s.line_count = static_cast<int32_t>(lines_given ? count : lines);
+            s.in_use = 1;
+            return true;
+        } else if (k == "line") {
+            if (raw) return fail("a scroll takes either 'line' or 'raw' texts");
+            if (!args(1) || !toks_[1].quoted) return fail("'line' takes one quoted text");
+            if (toks_[1].text.find_first_of(std::string("\n\0", 2)) != std::string::npos)
+                return fail("a scroll line cannot hold a line feed or a NUL");
+            text += toks_[1].text + "\n";
+            lines++;
+        } else if (k == "raw") {
+            if (lines) return fail("a scroll takes either 'line' or 'raw' texts");
+            if (!args(1) || !toks_[1].quoted) return fail("'raw' takes one quoted text");
+            raw = true;
+            text += toks_[1].text;
+        } else if (k == "line_count") {
+            if (!args(1) || !number(toks_[1], 0, 65535, count, "line_count")) return false;
+            lines_given = true;
+        } else {
+            return fail("unknown scroll setting '" + k + "'");
+        }
+    }
+    return fail("the scroll block has no 'end'");
+}
+
+bool parser::parse_sensor(sensor &s) {
+    s.in_use = 1;
+    while (next_statement()) {
+        const std::string &k = toks_[0].text;
+        long v;
+        if (k == "end") return true;
+        if (k == "name") {
+            if (!args(1) || !field_text(toks_[1], s.name, sizeof s.name, "a sensor name")) return false;
+        } else if (k == "glyph") {
+            if (!args(1) || !number(toks_[1], 0, 255, v, "the glyph")) return false;
+            s.glyph = static_cast<uint8_t>(v);
+        } else if (k == "target") {
+            if (!args(1) || !field_text(toks_[1], s.target_robot, sizeof s.target_robot, "the target robot"))
+                return false;
+        } else {
+            return fail("unknown sensor setting '" + k + "'");
+        }
+    }
+    return fail("the sensor block has no 'end'");
+}
+
+bool parser::parse_board(int number) {
+    world &w = out_.w;
+    board *b = board_new();
+    w.boards.push_back(b);
+    w.board_count = w.board_capacity = static_cast<int32_t>(w.boards.size());
+    if (toks_.size() != 3 || !toks_[2].quoted) return fail("expected 'board N \"NAME\"'");
+    long n;
+    if (!this->number(toks_[1], 0, 254, n, "the board number")) return false;
+    if (n != number) return fail("boards must be numbered in order: expected board " + std::to_string(number));
+    if (!field_text(toks_[2], b->name, sizeof b->name, "a board name")) return false;
+
+    bool sized = false, mapped = false;
+    const source_line *board_line = cur_;
+    std::map<std::string, cell6> legend;
+    std::map<std::string, cell2> olegend;
+    size_t key_width = 0, okey_width = 0;
+    std::map<int, std::pair<bool, const source_line *>> robot_at; // number -> (at given, line)
+    std::vector<robot *> robots(1, nullptr);
+    std::vector<scroll *> scrolls(1, nullptr);
+    std::vector<sensor *> sensors(1, nullptr);
+    auto finish_tables = [&]() {
+        b->robots = robots;
+        b->scrolls = scrolls;
+        b->sensors = sensors;
+        b->robot_count = b->robot_capacity = static_cast<int32_t>(robots.size()) - 1;
+        b->scroll_count = b->scroll_capacity = static_cast<int32_t>(scrolls.size()) - 1;
+        b->sensor_count = b->sensor_capacity = static_cast<int32_t>(sensors.size()) - 1;
+    };
+    // Records are owned by the board from the moment they are made, so a
+    // failure part-way frees them with it.
+    auto slot = [&](auto &table, long index, const char *what) -> bool {
+        if (index >= static_cast<long>(table.size())) table.resize(index + 1, nullptr);
+        if (table[index]) return fail(std::string(what) + " " + std::to_string(index) + " is given twice");
+        return true;
+    };
+
+    while (next_statement()) {
+        const std::string &k = toks_[0].text;
+        long v, v2;
+        if (k == "end") {
+            finish_tables();
+            if (!sized) {
+                cur_ = board_line;
+                return fail("the board has no 'size'");
+            }
+            // Every robot, scroll and sensor a cell names must exist; a robot
+            // takes its position from its cell unless 'at' gave one.
+            size_t area = static_cast<size_t>(b->width) * b->height;
+            std::vector<bool> robot_placed(b->robots.size(), false);
+            for (size_t i = 0; i < area; i++) {
+                int id = b->id_plane[i], p = b->param_plane[i];
+                const char *what = nullptr;
+                bool present = false;
+                if (id == thing_robot || id == thing_pushable_robot) {
+                    what = "robot";
+                    present = p >= 1 && p < static_cast<int>(b->robots.size()) && b->robots[p];
+                    if (present && !robot_placed[p]) {
+                        robot_placed[p] = true;
+                        if (!robot_at[p].first) {
+                            b->robots[p]->pos_x = static_cast<int32_t>(i % b->width);
+                            b->robots[p]->pos_y = static_cast<int32_t>(i / b->width);
+                        }
+                    }
+                } else if (id == thing_sign || id == thing_scroll) {
+                    what = "scroll";
+                    present = p >= 1 && p < static_cast<int>(b->scrolls.size()) && b->scrolls[p];
+                } else if (id == thing_sensor) {
+                    what = "sensor";
+                    present = p >= 1 && p < static_cast<int>(b->sensors.size()) && b->sensors[p];
+                }
+                if (what && !present) {
+                    cur_ = board_line;
+                    return fail("the cell at " + std::to_string(i % b->width) + "," + std::to_string(i / b->width) +
+                                " names " + what + " " + std::to_string(p) + ", which this board does not define");
+                }
+            }
+            for (size_t i = 1; i < b->robots.size(); i++)
+                if (b->robots[i]) b->robots_by_name.push_back(b->robots[i]);
+            sort_robots_by_name(*b);
+            if (!board_storable(*b)) {
+                cur_ = board_line;
+                return fail("a board without an overlay cannot have a width that is a multiple of 256 "
+                            "(the file format cannot tell it from one with an overlay)");
+            }
+            return true;
+        } else if (k == "size") {
+            if (sized) return fail("'size' is given twice");
+            if (!args(2) || !this->number(toks_[1], 1, max_dimension, v, "the width") ||
+                !this->number(toks_[2], 1, max_dimension, v2, "the height"))
+                return false;
+            if (v * v2 > (1L << 24)) return fail("a board holds at most 16777216 cells");
+            board_allocate_planes(*b, static_cast<int>(v), static_cast<int>(v2));
+            b->view_width = std::min<int>(b->width, 80);
+            b->view_height = std::min<int>(b->height, 25);
+            b->shooting_allowed = b->bombing_allowed = 1;
+            b->fire_burns_space = b->fire_burns_fakes = b->fire_burns_trees = 1;
+            b->bombs_collectable = 1;
+            for (int32_t &e : b->exits) e = no_board;
+            b->message_row = 24;
+            b->message_column = -1;
+            b->view_lock_x = b->view_lock_y = -1;
+            b->mod_volume = b->mod_volume_target = 255;
+            sized = true;
+        } else if (!sized) {
+            return fail("'size' must come first in a board");
+        } else if (k == "overlay_mode") {
+            if (!args(1) || !this->number(toks_[1], 0, 255, v, "overlay_mode")) return false;
+            if (mapped && (v != 0) != (b->overlay_mode != 0))
+                return fail("'overlay_mode' must come before the map");
+            b->overlay_mode = static_cast<int32_t>(v);
+            size_t area = static_cast<size_t>(b->width) * b->height;
+            if (v) {
+                b->overlay_char_plane.assign(area, 32);
+                b->overlay_color_plane.assign(area, 7);
+            } else {
+                b->overlay_char_plane.clear();
+                b->overlay_color_plane.clear();
+            }
+        } else if (k == "mod") {
+            if (!args(1)) return false;
+            char field[13];
+            if (!field_text(toks_[1], field, sizeof field, "the module name")) return false;
+            std::memset(b->mod_name, 0, sizeof b->mod_name);
+            std::memcpy(b->mod_name, field, sizeof field);
+        } else if (k == "exits") {
+            if (!args(4)) return false;
+            for (int i = 0; i < 4; i++) {
+                if (toks_[i + 1].text == "none") {
+                    b->exits[i] = no_board;
+                } else {
+                    if (!this->number(toks_[i + 1], 0, 255, v, "an exit")) return false;
+                    b->exits[i] = static_cast<int32_t>(v);
+                }
+            }
+        } else if (k == "view") {
+            if (toks_.size() != 5) return fail("'view' takes x, y, width and height");
+            int32_t *f[4] = {&b->view_x, &b->view_y, &b->view_width, &b->view_height};
+            for (int i = 0; i < 4; i++) {
+                if (!this->number(toks_[i + 1], 0, 255, v, "a view value")) return false;
+                *f[i] = static_cast<int32_t>(v);
+            }
+        } else if (k == "input_text") {
+            if (!args(1) || !field_text(toks_[1], b->input_text, sizeof b->input_text, "input_text")) return false;
+        } else if (k == "bottom_message") {
+            if (!args(1) || !field_text(toks_[1], b->bottom_message, sizeof b->bottom_message, "bottom_message"))
+                return false;
+        } else if (k == "legend") {
+            if (!args(0) || !legend.empty()) return fail("a board has one 'legend'");
+            if (!parse_legend(legend, key_width)) return false;
+        } else if (k == "map") {
+            if (!args(0) || mapped) return fail("a board has one 'map'");
+            mapped = true;
+            if (!parse_map_rows(*b, key_width, [&](size_t i, const std::string &key) {
+                    auto it = legend.find(key);
+                    if (it == legend.end()) return false;
+                    const cell6 &c = it->second;
+                    b->id_plane[i] = c[0];
+                    b->color_plane[i] = c[1];
+                    b->param_plane[i] = c[2];
+                    b->under_id_plane[i] = c[3];
+                    b->under_color_plane[i] = c[4];
+                    b->under_param_plane[i] = c[5];
+                    return true;
+                }))
+                return false;
+        } else if (k == "overlay_legend") {
+            if (!args(0) || !olegend.empty()) return fail("a board has one 'overlay_legend'");
+            if (!parse_overlay_legend(olegend, okey_width)) return false;
+        } else if (k == "overlay_map") {
+            if (!args(0)) return false;
+            if (!b->overlay_mode) return fail("'overlay_map' needs a non-zero 'overlay_mode' first");
+            if (!parse_map_rows(*b, okey_width, [&](size_t i, const std::string &key) {
+                    auto it = olegend.find(key);
+                    if (it == olegend.end()) return false;
+                    b->overlay_char_plane[i] = it->second[0];
+                    b->overlay_color_plane[i] = it->second[1];
+                    return true;
+                }))
+                return false;
+        } else if (k == "robot") {
+            if (!args(1) || !this->number(toks_[1], 1, max_board_objects, v, "the robot number")) return false;
+            if (!slot(robots, v, "robot")) return false;
+            robot *r = robot_new();
+            robots[v] = r;
+            finish_tables();
+            bool at_given = false;
+            robot_at[static_cast<int>(v)] = {false, cur_};
+            if (!parse_robot(*r, false, at_given)) return false;
+            robot_at[static_cast<int>(v)].first = at_given;
+        } else if (k == "scroll") {
+            if (!args(1) || !this->number(toks_[1], 1, max_board_objects, v, "the scroll number")) return false;
+            if (!slot(scrolls, v, "scroll")) return false;
+            scrolls[v] = scroll_new();
+            finish_tables();
+            if (!parse_scroll(*scrolls[v])) return false;
+        } else if (k == "sensor") {
+            if (!args(1) || !this->number(toks_[1], 1, max_board_objects, v, "the sensor number")) return false;
+            if (!slot(sensors, v, "sensor")) return false;
+            sensors[v] = sensor_new();
+            finish_tables();
+            if (!parse_sensor(*sensors[v])) return false;
+        } else {
+            const int_field *f = nullptr;
+            for (const int_field &g : board_fields)
+                if (k == g.name) f = &g;
+            if (!f) return fail("unknown board setting '" + k + "'");
+            if (!args(1) || !this->number(toks_[1], f->min, f->max, v, f->name)) return false;
+            b->*(f->field) = static_cast<int32_t>(v);
+        }
+    }
+    finish_tables();
+    cur_ = board_line;
+    return fail("the board block has no 'end'");
+}
+
+bool parser::parse_top(const std::string &base_dir) {
+    world &w = out_.w;
+    while (next_statement()) {
+        const std::string &k = toks_[0].text;
+        long v, v2;
+        if (k == "world") {
+            if (!args(1) || !field_text(toks_[1], w.name, sizeof w.name, "the world name")) return false;
+        } else if (k == "include") {
+            if (!args(1) || !toks_[1].quoted) return fail("'include' takes one quoted file name");
+            if (include_depth_ >= 16) return fail("files include each other too deeply");
+            std::string path = toks_[1].text;
+            if (path.empty() || path[0] != '/') path = base_dir + "/" + path;
+            std::vector<uint8_t> data;
+            if (!load_file(path, data)) return fail("cannot read included file " + toks_[1].text);
+            // The included lines take the place of the include line.
+            std::vector<source_line> more;
+            load_lines(std::string(data.begin(), data.end()), path, more);
+            lines_.insert(lines_.begin() + at_, more.begin(), more.end());
+            cur_ = nullptr;
+            include_depth_++;
+        } else if (k == "charset") {
+            if (charset_given_) return fail("'charset' is given twice");
+            if (!parse_charset(base_dir)) return false;
+        } else if (k == "palette") {
+            if (palette_given_) return fail("'palette' is given twice");
+            if (!parse_palette()) return false;
+        } else if (k == "appearance") {
+            if (!args(1) || toks_[1].text != "default") return fail("'appearance' takes 'default'");
+            if (appearance_given_) return fail("'appearance' is given twice");
+            appearance_given_ = true;
+        } else if (k == "appearance_set") {
+            if (!args(2) || !number(toks_[1], 0, appearance_index_total - 1, v, "the appearance index") ||
+                !number(toks_[2], 0, 255, v2, "the value"))
+                return false;
+            appearance_set(w, static_cast<int>(v), static_cast<int>(v2));
+        } else if (k == "thing_char" || k == "thing_damage") {
+            if (!args(2)) return false;
+            int id = thing_by_name(toks_[1].text.c_str());
+            if (id < 0) return fail("unknown thing '" + toks_[1].text + "'");
+            if (!number(toks_[2], 0, 255, v, "the value")) return false;
+            appearance_set(w, k == "thing_char" ? id : 327 + id, static_cast<int>(v));
+        } else if (k == "status_counter") {
+            if (!args(2) || !number(toks_[1], 1, status_counter_total, v, "the status counter number"))
+                return false;
+            if (!field_text(toks_[2], w.status_counters[v - 1], status_counter_size, "a counter name"))
+                return false;
+        } else if (k == "sfx_on") {
+            if (!args(0)) return false;
+            w.world_sfx_on = 1;
+        } else if (k == "sfx") {
+            if (!args(2) || !number(toks_[1], 0, sfx_total - 1, v, "the sound effect number")) return false;
+            if (!field_text(toks_[2], w.world_sfx[v], sfx_slot, "a sound effect")) return false;
+            if (std::memchr(toks_[2].text.data(), 0, toks_[2].text.size()))
+                return fail("a sound effect cannot hold a NUL");
+            w.world_sfx_on = 1;
+        } else if (k == "global_robot") {
+            if (!args(0)) return false;
+            bool at_given;
+            if (!parse_robot(w.world_robot, true, at_given)) return false;
+        } else if (k == "board") {
+            if (w.board_count >= max_boards) return fail("a world holds at most 255 boards");
+            if (!parse_board(w.board_count)) return false;
+        } else {
+            const world_field *f = nullptr;
+            for (const world_field &g : world_fields)
+                if (k == g.name) f = &g;
+            if (!f) return fail("unknown setting '" + k + "'");
+            if (!args(1)) return false;
+            if (toks_[1].text == "none" && (f->field == &world::game_over_board || f->field == &world::respawn_board)) {
+                v = no_board;
+            } else if (toks_[1].text == "stay" && f->field == &world::respawn_board) {
+                v = respawn_stay;
+            } else if (!number(toks_[1], f->min, f->max, v, f->name)) {
+                return false;
+            }
+            w.*(f->field) = static_cast<int32_t>(v);
+        }
+    }
+    return message.empty();
+}
+
+std::string dir_of(const std::string &path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+} // namespace
+
+int parse_world_text(const std::string &text, const char *name, const char *base_dir,
+                     world_source &out, const text_options &options, std::string &message) {
+    parser p(out, options);
+    if (!p.run(text, name ? name : "(text)", base_dir ? base_dir : ".")) {
+        message = p.message;
+        return 2;
+    }
+    return 0;
+}
+
+int parse_world_source(const char *path, world_source &out, const text_options &options,
+                       std::string &message) {
+    std::string file = path;
+    struct stat st;
+    if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) file += "/world.txt";
+    std::vector<uint8_t> data;
+    if (!load_file(file, data)) {
+        message = file + ": cannot be read";
+        return 2;
+    }
+    return parse_world_text(std::string(data.begin(), data.end()), file.c_str(), dir_of(file).c_str(), out,
+                            options, message);
+}
+
+} // namespace vtl

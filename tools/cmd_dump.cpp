@@ -1,0 +1,41 @@
+// "vtl dump WORLD": prints a world file as the text source that builds it.
+#include <cstdio>
+#include <string>
+
+#include "vtl_commands.h"
+#include "world/world.h"
+#include "world/world_file.h"
+#include "world/world_graphics.h"
+#include "world/world_text.h"
+#include "world_tool_common.h"
+
+namespace vtl {
+
+int tool_dump(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vtl dump WORLD\n");
+        return 2;
+    }
+    world w;
+    world_init(w);
+    load_options options;
+    options.change_directory = false;
+    options.read_settings = false;
+    options.place_player = false;
+    if (world_load(&w, argv[1], 0, nullptr, options) != 0) {
+        world_shutdown(w);
+        return 2;
+    }
+    uint8_t charset[world_charset_bytes], palette[world_palette_bytes];
+    world_fetch_charset(charset);
+    world_fetch_palette(palette);
+    text_options text;
+    text.resource_dir = tool_resource_dir();
+    std::string out;
+    print_world_text(w, charset, palette, text, out);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    world_shutdown(w);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace vtl
