@@ -79,6 +79,13 @@ TEST(wav_reader, AcceptsPcmAndRejectsDamage) {
         {"24-bit", riff({chunk("fmt ", fmt_body(1, 1, 8000, 24)), chunk("data", {1, 2, 3})}), -1, 0, 0, {}},
         {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, -1, 0, 0, {}},
         {"truncated header", {'R', 'I', 'F', 'F', 4}, -1, 0, 0, {}},
+        {"fallback encoding whose fmt chunk claims 4 GB",
+         [&] {
+             auto f = riff({chunk("fmt ", fmt_body(0x11, 1, 8000, 4)), chunk("data", four_u8)});
+             f[16] = 0x10, f[17] = 0, f[18] = 0xFF, f[19] = 0xFF;
+             return f;
+         }(),
+         -1, 0, 0, {}},
         {"unknown encoding the fallback cannot read",
          riff({chunk("fmt ", fmt_body(0x55, 1, 8000, 8)), chunk("data", four_u8)}), -1, 0, 0, {}},
     };
