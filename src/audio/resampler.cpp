@@ -56,6 +56,10 @@ void resample_mode(const int16_t *buf, int ch, int32_t *mix, int frames, uint64_
 
 void resampler_set_rate(resampled_stream *stream, uint32_t rate) {
     uint32_t out_rate = static_cast<uint32_t>(audio_state.output_rate);
+    // A hostile rate (a robot's "mod_frequency" of two thousand million)
+    // would make each buffer decode millions of frames and stall the mixer;
+    // 64 times the output covers every period a sample note can give.
+    rate = std::min<uint32_t>(rate, 64 * out_rate);
     stream->rate = rate;
     stream->rate_step = (static_cast<uint64_t>(rate) << rate_fraction_bits) / out_rate;
     // The most new frames one call can need: the whole step of a buffer
