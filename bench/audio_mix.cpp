@@ -153,20 +153,22 @@ void BM_full_mix(benchmark::State &state) { full_mix(state, 1); }
 void BM_full_mix_light_ogg(benchmark::State &state) { full_mix(state, 2); }
 void BM_module_and_samples(benchmark::State &state) { full_mix(state, 0); }
 
-BENCHMARK(BM_module_alone)->MinTime(2.0);
-BENCHMARK(BM_ogg_alone)->MinTime(2.0);
-BENCHMARK(BM_module_and_samples)->MinTime(2.0);
-BENCHMARK(BM_full_mix)->MinTime(2.0);
-BENCHMARK(BM_full_mix_light_ogg)->MinTime(2.0);
+BENCHMARK(BM_module_alone)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ogg_alone)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_module_and_samples)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_full_mix)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_full_mix_light_ogg)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the rates so the ratio of the two can be shown.
+// Keeps the rates so the ratios can be shown.
 class ratio_reporter : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> rates;
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &r : runs) {
             auto it = r.counters.find("x_realtime");
-            if (it != r.counters.end()) rates[r.benchmark_name()] = it->second;
+            // The machine is noisy: the median of five runs stands for each.
+            if (it != r.counters.end() && r.aggregate_name == "median")
+                rates[r.run_name.function_name] = it->second;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -179,7 +181,7 @@ int main(int argc, char **argv) {
     prepare_files();
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto rate = [&](const char *name) { return reporter.rates[std::string(name) + "/min_time:2.000"]; };
+    auto rate = [&](const char *name) { return reporter.rates[name]; };
     double alone = rate("BM_module_alone"), ogg = rate("BM_ogg_alone");
     double full = rate("BM_full_mix"), light = rate("BM_full_mix_light_ogg");
     double no_ogg = rate("BM_module_and_samples");
