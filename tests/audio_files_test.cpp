@@ -148,6 +148,23 @@ TEST_F(files_test, SamIsConvertedToWavBesideIt) {
     EXPECT_EQ(entries, 2);
 }
 
+// A conversion that cannot finish leaves no WAV for the next start to
+// take as done; a stale temporary from an earlier one is written over.
+TEST_F(files_test, FailedConversionLeavesNoWav) {
+    write_file("zap.sam", std::vector<uint8_t>(50, 0x20));
+    std::filesystem::create_directory("zap.wav.part"); // the temporary cannot be written
+    start_sample(0, "zap.sam");
+    EXPECT_EQ(audio_stream_count(), 1);
+    EXPECT_FALSE(std::filesystem::exists("zap.wav"));
+
+    std::filesystem::remove("zap.wav.part");
+    write_file("zap.wav.part", {1, 2, 3});
+    start_sample(0, "zap.sam");
+    EXPECT_EQ(audio_stream_count(), 2);
+    EXPECT_EQ(read_file("zap.wav").size(), 94u);
+    EXPECT_FALSE(std::filesystem::exists("zap.wav.part"));
+}
+
 TEST_F(files_test, SamBesideANonEmptyWavIsNotConvertedAgain) {
     write_file("hit.sam", std::vector<uint8_t>(100, 0x10));
     std::vector<uint8_t> existing = wav_image(44100, 1, 16, constant(1234, 4410));
