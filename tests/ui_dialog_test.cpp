@@ -1,6 +1,8 @@
 // Dialogs driven by scripted keys and clicks on the real event path: focus
 // moves, each element kind's keys and drawing, the stock confirmations, and
 // the frame and shadow of windows.
+#include "audio/audio.h"
+#include "audio/speaker.h"
 #include "ui/dialog.h"
 #include "ui/window.h"
 #include "ui_support.h"
@@ -299,17 +301,18 @@ TEST_F(DialogTest, AClickOnTheQuestionFocusesWithoutEditing) {
 }
 
 TEST_F(DialogTest, AltTPlaysTheTextOnlyForAKindOfInput) {
-    static std::string played;
-    played.clear();
-    set_sfx_string_player([](world *, const char *text) { played = text; });
+    start_audio(config); // headless: no device, the notes only queue
+    set_speaker_switch(1);
+    clear_notes();
     char tune[21] = "cdefg";
     script("tap alt+t\ntap escape\n");
     run({make_input(2, 2, "Tune: ", 20, 0, tune)});
-    EXPECT_EQ(played, "");
+    EXPECT_EQ(queued_note_count(), 0);
     script("tap alt+t\ntap escape\n");
     run({make_input(2, 2, "Tune: ", 20, 4, tune)});
-    EXPECT_EQ(played, "cdefg");
-    set_sfx_string_player(nullptr);
+    EXPECT_GE(queued_note_count(), 4); // the first note may already be sounding
+    clear_notes();
+    stop_audio();
 }
 
 TEST_F(DialogTest, ConfirmBoxLayoutAndAnswers) {

@@ -111,8 +111,6 @@ int handle_mouse(world *w, dialog &d, const int8_t (&map)[screen_cells]) {
     }
 }
 
-void (*sfx_string_player)(world *, const char *) = nullptr;
-
 } // namespace
 
 void make_dialog(dialog &d, int x, int y, int width, int height, const char *title,
@@ -231,13 +229,6 @@ int yes_no_box(world *w, const char *message) {
     int result = run_dialog(w, d);
     free_dialog(d);
     return result;
-}
-
-void set_sfx_string_player(void (*play)(world *w, const char *text)) { sfx_string_player = play; }
-
-// Reached by the input box.
-void play_sfx_string(world *w, const char *text) {
-    if (sfx_string_player) sfx_string_player(w, text);
 }
 
 } // namespace vtl
