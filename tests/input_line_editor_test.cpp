@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "frame/config.h"
+#include "frame/startup.h"
 #include "input/line_edit_ops.h"
 #include "input/line_editor.h"
 #include "ui_support.h"
+#include "world/world.h"
 
 namespace vtl::test {
 namespace {
@@ -174,6 +176,23 @@ TEST_F(LineEditorTest, FieldDrawingFollowsMaskMidchars) {
     EXPECT_EQ(frames.front().cells[13 * 80 + 5].char_index, 'A');
     EXPECT_EQ(frames.front().cells[13 * 80 + 6].char_index, '\n'); // one cell, no new row
     EXPECT_EQ(frames.front().cells[13 * 80 + 5].bg, 17);
+    // Without settings of its own the editor follows the running world's.
+    line_editor_use_config(nullptr);
+    auto *w = new world;
+    world_init(*w);
+    w->config.mask_midchars = 0;
+    world *before = game;
+    game = w;
+    frames.clear();
+    edit("A", 4, 2, "tap return\n");
+    EXPECT_EQ(frames.front().cells[13 * 80 + 5].char_index, 'A');
+    w->config.mask_midchars = 1;
+    frames.clear();
+    edit("A", 4, 2, "tap return\n");
+    EXPECT_EQ(frames.front().cells[13 * 80 + 5].char_index, 256 + 'A');
+    game = before;
+    world_shutdown(*w);
+    delete w;
 }
 
 TEST_F(LineEditorTest, AFieldAtTheRightEdgeStopsThere) {
