@@ -13,6 +13,7 @@
 #include "frame/platform.h"
 #include "frame/random.h"
 #include "frame/script.h"
+#include "audio/audio.h"
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "display/video.h"
@@ -92,6 +93,7 @@ int run_program(int argc, char **argv) {
     open_joysticks();
     set_pointer_size(8, 14);
     if (start_video(settings)) {
+        start_audio(settings);
         set_pointer_cell(39, 12);
         set_cursor_shape(cursor_hidden);
         reset_scroll_colors(*game);
