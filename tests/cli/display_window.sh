@@ -19,6 +19,10 @@ cat > inside.sh <<'INSIDE'
 build=$1
 source_dir=$2
 export SDL_VIDEODRIVER=x11
+# The X library keeps a few strings for the life of the process; a sanitizer
+# build must not count them as our leaks.
+printf 'leak:libX11.so\n' > lsan.supp
+export LSAN_OPTIONS="suppressions=$PWD/lsan.supp"
 
 # Waits for our window and captures it as NAME.png.
 capture() {
