@@ -43,5 +43,8 @@ echo "$out" | grep -q after || fail "the run stopped at the failed dump"
 # The character-set sheet of the toolkit writes a screenshot too.
 "$build/vtl" charset "$source_dir/resources/vtl_default.chr" -o sheet.png || fail "vtl charset failed"
 pngcheck -q sheet.png || fail "pngcheck rejects the sheet"
+"$build/vtl" charset "$source_dir/resources/vtl_default.chr" --video gp2x --device frame.png ||
+    fail "vtl charset --device failed"
+pngcheck -v frame.png | grep -q '320 x 240 image, 24-bit RGB' || fail "handheld sheet is not 320 x 240"
 "$build/vtl" charset missing.chr -o sheet.png 2>/dev/null && fail "vtl charset accepted a missing file"
 echo "display dumps: ok"
