@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/things.h"
 #include "robots/assembler.h"
 #include "robots/bytecode.h"
 #include "robots/codes.h"
@@ -142,17 +143,32 @@ TEST(RobotRoundTrip, EveryKeywordTokenizesAsItself) {
     }
 }
 
+TEST(RobotRoundTrip, ThingKeywordsAreTheCataloguesWords) {
+    int things = 0;
+    for (int i = 0; i < keyword_count; i++) {
+        const keyword &k = keyword_at(i);
+        if (k.kind != kind_thing) continue;
+        things++;
+        ASSERT_NE(thing_word(k.value), nullptr) << k.word;
+        EXPECT_STREQ(thing_word(k.value), k.word);
+    }
+    int with_word = 0;
+    for (int id = 0; id < 128; id++) with_word += thing_word(id) != nullptr;
+    EXPECT_EQ(things, with_word);
+}
+
 TEST(RobotRoundTrip, EveryValueOfEveryCodeType) {
     bytes gem = number_arg(28), p00 = number_arg(0), c0f = number_arg(0x0F), one = number_arg(1);
     for (int color = 0; color <= color_keep_both; color++)
         expect_round_trip(program_with(8, number_arg(color)));
+    for (int param : {257, 1000, 65535})
+        expect_round_trip(program_with(6, join({c0f, gem, number_arg(param)})));
     for (int param = 0; param <= param_any; param++)
         expect_round_trip(program_with(6, join({c0f, gem, number_arg(param)})));
     for (int direction = 0; direction < 256; direction++)
         expect_round_trip(program_with(5, number_arg(direction)));
     for (int thing = 0; thing < 128; thing++) {
-        bool has_word = !(thing == 64 || thing == 96 || (thing >= 101 && thing <= 121) || thing == 127);
-        if (has_word) {
+        if (thing_word(thing)) {
             expect_round_trip(program_with(6, join({c0f, number_arg(thing), p00})));
         }
     }

@@ -47,7 +47,7 @@ int tool_disasm(int argc, char **argv) {
     }
     std::string data;
     if (!read_whole_file(input, data)) return 2;
-    if (data.size() > size_t(max_program_size)) {
+    if (data.size() > size_t(program_size_limit)) {
         std::fprintf(stderr, "%s: %zu bytes is larger than a robot program can be (65535)\n",
                      input, data.size());
         return 2;

@@ -26,7 +26,7 @@ int tool_dump(int argc, char **argv) {
         world_shutdown(w);
         return 2;
     }
-    uint8_t charset[charset_bytes], palette[palette_bytes];
+    uint8_t charset[world_charset_bytes], palette[world_palette_bytes];
     world_fetch_charset(charset);
     world_fetch_palette(palette);
     text_options text;

@@ -92,7 +92,7 @@ int append_command(std::vector<uint8_t> &program, int number,
     int length = 1 + int(arguments.size());
     if (length > max_command_length) return -1;
     // Room for the whole command and the end marker that still follows.
-    if (int(program.size()) + length + 2 + 1 > max_program_size) return -1;
+    if (int(program.size()) + length + 2 + 1 > program_size_limit) return -1;
     program.push_back(uint8_t(length));
     program.push_back(uint8_t(number));
     program.insert(program.end(), arguments.begin(), arguments.end());

@@ -16,7 +16,7 @@ namespace vtl {
 
 constexpr uint8_t program_start_marker = 0xFF;
 constexpr uint8_t program_end_marker = 0x00;
-constexpr int max_program_size = 65535;
+constexpr int program_size_limit = 65535;
 constexpr int max_command_length = 255; // L: the number byte plus the argument bytes
 constexpr int max_string_text = 254;    // text bytes of one string argument
 constexpr int no_command = 0;           // position 0: a stopped robot
@@ -74,7 +74,7 @@ int command_argument(const uint8_t *program, int size, int position, int index);
 
 // Writing programs. An encoded argument list is appended as a command; -1
 // when the command would not fit its length byte or would take the program
-// to max_program_size bytes or more with its end marker.
+// to program_size_limit bytes or more with its end marker.
 void program_begin(std::vector<uint8_t> &program);
 void program_end(std::vector<uint8_t> &program);
 void encode_number(std::vector<uint8_t> &arguments, int value);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/things.h"
 #include "frame/paths.h"
 #include "robots/bytecode.h"
 #include "robots/codes.h"
@@ -12,139 +13,6 @@
 namespace vtl {
 
 namespace {
-
-// Display names of the thing ids, as authors see them in program text.
-constexpr const char *thing_display_names[] = {
-    "Space",
-    "Normal",
-    "Solid",
-    "Tree",
-    "Line",
-    "CustomBlock",
-    "Breakaway",
-    "CustomBreak",
-    "Boulder",
-    "Crate",
-    "CustomPush",
-    "Box",
-    "CustomBox",
-    "Fake",
-    "Carpet",
-    "Floor",
-    "Tiles",
-    "CustomFloor",
-    "Web",
-    "ThickWeb",
-    "StillWater",
-    "NWater",
-    "SWater",
-    "EWater",
-    "WWater",
-    "Ice",
-    "Lava",
-    "Chest",
-    "Gem",
-    "MagicGem",
-    "Health",
-    "Ring",
-    "Potion",
-    "Energizer",
-    "Goop",
-    "Ammo",
-    "Bomb",
-    "LitBomb",
-    "Explosion",
-    "Key",
-    "Lock",
-    "Door",
-    "OpenDoor",
-    "Stairs",
-    "Cave",
-    "CWRotate",
-    "CCWRotate",
-    "Gate",
-    "OpenGate",
-    "Transport",
-    "Coin",
-    "NMovingWall",
-    "SMovingWall",
-    "EMovingWall",
-    "WMovingWall",
-    "Pouch",
-    "Pusher",
-    "SliderNS",
-    "SliderEW",
-    "Lazer",
-    "LazerGun",
-    "Bullet",
-    "Missile",
-    "Fire",
-    "[unknown]",
-    "Forest",
-    "Life",
-    "Whirlpool",
-    "Whirlpool2",
-    "Whirlpool3",
-    "Whirlpool4",
-    "InvisWall",
-    "RicochetPanel",
-    "Ricochet",
-    "Mine",
-    "Spike",
-    "CustomHurt",
-    "Text",
-    "ShootingFire",
-    "Seeker",
-    "Snake",
-    "Eye",
-    "Thief",
-    "Slimeblob",
-    "Runner",
-    "Ghost",
-    "Dragon",
-    "Fish",
-    "Shark",
-    "Spider",
-    "Goblin",
-    "SpittingTiger",
-    "BulletGun",
-    "SpinningGun",
-    "Bear",
-    "BearCub",
-    "[unknown]",
-    "MissileGun",
-    "Sprite",
-    "Sprite_colliding",
-    "Image_file",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "__unused",
-    "Sensor",
-    "PushableRobot",
-    "Robot",
-    "Sign",
-    "Scroll",
-    "Player",
-};
-static_assert(sizeof(thing_display_names) / sizeof(thing_display_names[0]) == 128);
 
 void append_escaped(std::string &out, uint8_t byte) {
     switch (byte) {
@@ -176,7 +44,7 @@ void append_direction(std::string &out, int code) {
 }
 
 void append_color(std::string &out, int code) {
-    char buffer[8];
+    char buffer[16];
     if (code == color_keep_both)
         std::snprintf(buffer, sizeof buffer, "c??");
     else if (code >= color_keep_foreground)
@@ -204,10 +72,12 @@ void append_value(std::string &out, uint32_t type, uint16_t raw, int base) {
     } else if (type & type_dir) {
         append_direction(out, raw & 0xFF);
     } else if ((type & type_thing) && raw < 128) {
-        out += thing_display_names[raw];
-    } else if (type & type_param) {
-        char buffer[8];
-        if (raw >= param_any)
+        out += thing_name(raw);
+    } else if ((type & type_param) && raw <= param_any) {
+        // A number above 256 (written as a number, which a parameter also
+        // takes) prints as that number so that it reads back unchanged.
+        char buffer[16];
+        if (raw == param_any)
             std::snprintf(buffer, sizeof buffer, "p??");
         else
             std::snprintf(buffer, sizeof buffer, "p%02x", raw);

@@ -48,6 +48,7 @@ int32_t byte_reader::read_dword() {
 }
 
 bool byte_reader::read_bytes(void *out, size_t n) {
+    if (n == 0) return true;
     if (n > remaining()) {
         std::memset(out, 0, n);
         failed = true;
@@ -70,6 +71,7 @@ void byte_writer::write_dword(int32_t v) {
 }
 
 void byte_writer::write_bytes(const void *p, size_t n) {
+    if (n == 0) return;
     const uint8_t *b = static_cast<const uint8_t *>(p);
     data.insert(data.end(), b, b + n);
 }

@@ -3,7 +3,6 @@
 // The operations that create, empty and tidy these records live here too.
 #pragma once
 
-#include "display/graphics_state.h"
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -34,11 +33,11 @@ constexpr int status_counter_size = 15;
 constexpr int playing_mod_size = 256;
 constexpr int file_name_buffer_size = 512;
 
-static_assert(charset_bytes == 3584); // the display's game set, as world files store it
+constexpr int world_charset_bytes = 3584;
 constexpr int thing_chars_size = 323;
 constexpr int bullet_hue_total = 3;
 constexpr int thing_total = 128;
-constexpr int palette_bytes = 16 * 3;
+constexpr int world_palette_bytes = 16 * 3;
 
 // One cached label of a robot program; built from the program's label
 // commands by the robot-message code.

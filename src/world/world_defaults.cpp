@@ -124,11 +124,11 @@ void default_appearance(uint8_t out[455]) {
     for (const id_value &e : damage) out[327 + e.id] = e.value;
 }
 
-void default_palette(uint8_t out[palette_bytes]) {
-    static constexpr uint8_t colours[palette_bytes] = {
+void default_palette(uint8_t out[world_palette_bytes]) {
+    static constexpr uint8_t colours[world_palette_bytes] = {
         0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42, 0,  42, 42, 21, 0,  42, 42, 42,
         21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63};
-    std::memcpy(out, colours, palette_bytes);
+    std::memcpy(out, colours, world_palette_bytes);
 }
 
 } // namespace vtl

@@ -44,8 +44,8 @@ void report_damage(const load_options &options, const std::string &why) {
 // Everything a world file holds, parsed but not yet installed.
 struct parsed_world {
     world w; // only the fields a world file carries are filled
-    uint8_t charset[charset_bytes];
-    uint8_t palette[palette_bytes];
+    uint8_t charset[world_charset_bytes];
+    uint8_t palette[world_palette_bytes];
     std::vector<board *> slots; // as read, empty slots null
     parsed_world() : w{}, charset{}, palette{} {}
     ~parsed_world() {
@@ -427,7 +427,7 @@ bool build_file(world &w, int is_save, byte_writer &out, std::string &why) {
     out.write_byte('V');
     out.write_byte(2);
     out.write_byte(0x52);
-    uint8_t charset[charset_bytes];
+    uint8_t charset[world_charset_bytes];
     world_fetch_charset(charset);
     out.write_bytes(charset, sizeof charset);
     out.write_bytes(w.thing_chars, sizeof w.thing_chars);
@@ -451,7 +451,7 @@ bool build_file(world &w, int is_save, byte_writer &out, std::string &why) {
     out.write_byte(w.enemies_hurt_enemies);
     out.write_byte(w.clear_messages_on_exit);
     out.write_byte(w.swap_only);
-    uint8_t palette[palette_bytes];
+    uint8_t palette[world_palette_bytes];
     world_fetch_palette(palette);
     out.write_bytes(palette, sizeof palette);
     size_t robot_offset_at = out.pos();

@@ -18,6 +18,9 @@
 
 #include "engine/cells.h"
 #include "engine/things.h"
+#include "robots/assembler.h"
+#include "robots/bytecode.h"
+#include "robots/disassembler.h"
 #include "world/records.h"
 
 namespace vtl {
@@ -29,12 +32,9 @@ world_source::~world_source() {
     robot_free_contents(w.world_robot);
 }
 
-int assemble_robot_source(const std::string &, std::vector<uint8_t> &, std::string &message,
-                          int &line) {
-    // The robot-language assembler plugs in here.
-    message = "robot-language source cannot be assembled by this build yet; give the program as hex bytes";
-    line = 1;
-    return 1;
+int assemble_robot_source(const std::string &text, std::vector<uint8_t> &program,
+                          std::string &message, int &line) {
+    return assemble_program(text.data(), text.size(), program, message, line) == 0 ? 0 : 1;
 }
 
 namespace {
@@ -190,8 +190,8 @@ bool load_file(const std::string &path, std::vector<uint8_t> &data) {
 bool load_default_charset(const text_options &options, uint8_t *out) {
     std::vector<uint8_t> data;
     std::string dir = options.resource_dir.empty() ? "." : options.resource_dir;
-    if (!load_file(dir + "/vtl_default.chr", data) || data.size() < charset_bytes) return false;
-    std::memcpy(out, data.data(), charset_bytes);
+    if (!load_file(dir + "/vtl_default.chr", data) || data.size() < world_charset_bytes) return false;
+    std::memcpy(out, data.data(), world_charset_bytes);
     return true;
 }
 
@@ -264,6 +264,30 @@ void print_robot_fields(std::string &out, const robot &r, bool global, int defau
     if (global) appendf(out, "    in_use %d\n", r.in_use);
     size_t n = std::min<size_t>(r.program_size, r.program.size());
     if (n == 0) out += "    program\n";
+    // A program is shown as robot-language text when that text builds the
+    // very same bytes; anything else (a damaged program, values no text can
+    // give) stays as bytes.
+    std::string text;
+    if (!program_is_empty(static_cast<int>(n)) &&
+        disassemble_program(r.program.data(), static_cast<int>(n), true, 10, text) == 0) {
+        std::vector<uint8_t> again;
+        std::string message;
+        int line = 0;
+        if (assemble_program(text.data(), text.size(), again, message, line) == 0 &&
+            again.size() == n && std::equal(again.begin(), again.end(), r.program.begin())) {
+            out += "    source\n";
+            size_t start = 0;
+            while (start < text.size()) {
+                size_t end = text.find('\n', start);
+                out += "      ";
+                out.append(text, start, end - start);
+                out += '\n';
+                start = end + 1;
+            }
+            out += "    endsource\n";
+            return;
+        }
+    }
     append_hex_lines(out, "    ", "program", r.program.data(), n, 24);
 }
 
@@ -407,17 +431,17 @@ void print_world_text(const world &w, const uint8_t *charset, const uint8_t *pal
     append_field(out, w.name, sizeof w.name);
     out += '\n';
 
-    uint8_t reference[charset_bytes];
-    if (load_default_charset(options, reference) && std::memcmp(reference, charset, charset_bytes) == 0) {
+    uint8_t reference[world_charset_bytes];
+    if (load_default_charset(options, reference) && std::memcmp(reference, charset, world_charset_bytes) == 0) {
         out += "charset default\n";
     } else {
         out += "charset\n";
-        append_hex_lines(out, "  ", "glyph", charset, charset_bytes, 14);
+        append_hex_lines(out, "  ", "glyph", charset, world_charset_bytes, 14);
         out += "end\n";
     }
-    uint8_t colours[palette_bytes];
+    uint8_t colours[world_palette_bytes];
     default_palette(colours);
-    if (std::memcmp(colours, palette, palette_bytes) == 0) {
+    if (std::memcmp(colours, palette, world_palette_bytes) == 0) {
         out += "palette default\n";
     } else {
         out += "palette\n";
@@ -481,10 +505,10 @@ class parser {
     world_source &out_;
     const text_options &options_;
     std::vector<source_line> lines_;
+    std::string base_dir_;
     size_t at_ = 0;
     int include_depth_ = 0;
     bool charset_given_ = false, palette_given_ = false, appearance_given_ = false;
-    bool settings_given_[sizeof world_fields / sizeof world_fields[0]] = {};
 
     const source_line *cur_ = nullptr;
     std::vector<token> toks_;
@@ -645,6 +669,7 @@ bool parser::run(const std::string &text, const std::string &name, const std::st
     w.max_health = 200;
     w.version = 0x0252;
 
+    base_dir_ = base_dir;
     load_lines(text, name, lines_);
     if (!parse_top(base_dir)) return false;
     if (w.board_count == 0) {
@@ -670,23 +695,23 @@ bool parser::parse_charset(const std::string &base_dir) {
         if (path.empty() || path[0] != '/') path = base_dir + "/" + path;
         std::vector<uint8_t> data;
         if (!load_file(path, data)) return fail("cannot read character set file " + toks_[2].text);
-        if (data.size() != charset_bytes)
+        if (data.size() != world_charset_bytes)
             return fail("character set file " + toks_[2].text + " holds " + std::to_string(data.size()) +
                         " bytes, not 3584");
-        std::memcpy(out_.charset, data.data(), charset_bytes);
+        std::memcpy(out_.charset, data.data(), world_charset_bytes);
         return true;
     }
     if (toks_.size() != 1) return fail("'charset' takes 'default', 'file \"NAME\"' or a block of glyph lines");
     size_t filled = 0;
     while (next_statement()) {
         if (toks_[0].text == "end" && !toks_[0].quoted) {
-            if (filled != charset_bytes)
+            if (filled != world_charset_bytes)
                 return fail("the character set has " + std::to_string(filled / 14) + " glyphs, not 256");
             return true;
         }
         if (toks_[0].text != "glyph") return fail("expected 'glyph' followed by 14 bytes, or 'end'");
         if (toks_.size() != 15) return fail("a glyph line holds 14 bytes");
-        if (filled >= charset_bytes) return fail("more than 256 glyphs");
+        if (filled >= world_charset_bytes) return fail("more than 256 glyphs");
         for (size_t i = 1; i < toks_.size(); i++) {
             long v;
             token t = toks_[i];
@@ -772,6 +797,18 @@ bool parser::parse_robot(robot &r, bool global, bool &at_given) {
                 if (!number(t, 0, 255, v, "a program byte")) return false;
                 program.push_back(static_cast<uint8_t>(v));
             }
+        } else if (k == "source" && toks_.size() == 2) {
+            // The program's text in a file of its own, beside the world source.
+            if (!toks_[1].quoted) return fail("'source' takes a quoted file name, or none for text that follows");
+            std::string path = toks_[1].text;
+            if (path.empty() || path[0] != '/') path = base_dir_ + "/" + path;
+            std::vector<uint8_t> data;
+            if (!load_file(path, data)) return fail("cannot read robot source " + toks_[1].text);
+            std::string why;
+            int bad = 0;
+            if (assemble_robot_source(std::string(data.begin(), data.end()), program, why, bad) != 0)
+                return fail("robot source " + path + ":" + std::to_string(bad) + ": " + why);
+            have_source = false;
         } else if (k == "source") {
             if (!args(0)) return false;
             have_source = true;

@@ -14,8 +14,8 @@ namespace vtl {
 // that the file carries but the record does not hold.
 struct world_source {
     world w;
-    uint8_t charset[charset_bytes];
-    uint8_t palette[palette_bytes];
+    uint8_t charset[world_charset_bytes];
+    uint8_t palette[world_palette_bytes];
     world_source();
     ~world_source();
     world_source(const world_source &) = delete;
@@ -44,7 +44,7 @@ void print_world_text(const world &w, const uint8_t *charset, const uint8_t *pal
 // bullet_hues, thing_damage).
 void default_appearance(uint8_t out[455]);
 // The sixteen default colours, 0..63 per component.
-void default_palette(uint8_t out[palette_bytes]);
+void default_palette(uint8_t out[world_palette_bytes]);
 
 // Turns robot-language text into a program. 0 success; otherwise non-zero
 // with the message and the line (within the text) that is wrong.

@@ -1,0 +1,24 @@
+// Feeds arbitrary bytes to the world reader: it must refuse or accept them
+// without reading outside the input, leaking or crashing. Accepted worlds
+// replace the previous one, so the install path is exercised too.
+#include <cstddef>
+#include <cstdint>
+
+#include "world/world.h"
+#include "world/world_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    // Kept on the heap and reachable from here, so the world that stays
+    // loaded at exit is not taken for a leak.
+    static vtl::world *w = [] {
+        auto *fresh = new vtl::world;
+        vtl::world_init(*fresh);
+        return fresh;
+    }();
+    vtl::load_options options;
+    options.change_directory = false;
+    options.read_settings = false;
+    options.report = false; // refusals would fill the log with error-box text
+    vtl::world_load_memory(w, data, size, nullptr, 0, nullptr, options);
+    return 0;
+}

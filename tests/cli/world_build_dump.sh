@@ -1,0 +1,43 @@
+#!/bin/sh
+# vtl build / vtl dump: every fixture world and the documented example
+# round-trip to the same bytes, and a bad source fails with status 2, a
+# file:line message and no output file.
+set -u
+build="$1"
+src="$2"
+vtl="$build/vtl"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+n=0
+for source in "$src"/tests/fixtures/worlds/*.txt "$src"/worlds/*/; do
+    name=$(basename "$source" .txt)
+    "$vtl" build "$source" -o "$tmp/$name.vtl" || fail "build of $source"
+    "$vtl" dump "$tmp/$name.vtl" > "$tmp/$name.dump" || fail "dump of $name"
+    "$vtl" build "$tmp/$name.dump" -o "$tmp/$name.again.vtl" || fail "rebuild of $name"
+    cmp "$tmp/$name.vtl" "$tmp/$name.again.vtl" || fail "$name does not round-trip"
+    n=$((n + 1))
+done
+[ "$n" -ge 3 ] || fail "only $n sources found"
+
+# The dump shows the header, the boards as art with a legend, and records.
+grep -q '^world "Example"$' "$tmp/example.dump" || fail "dump lacks the world name"
+grep -q '^# read from a file of format version 2.82$' "$tmp/example.dump" || fail "dump lacks the version"
+grep -q '^  legend$' "$tmp/example.dump" || fail "dump lacks a legend"
+grep -q '^    name "guard"$' "$tmp/example.dump" || fail "dump lacks the robot"
+
+# A bad source: status 2, the place of the fault, nothing written.
+printf 'world "Bad"\nboard 0 "B"\n  size 2 1\n  colour 3\nend\n' > "$tmp/bad.txt"
+"$vtl" build "$tmp/bad.txt" -o "$tmp/bad.vtl" 2> "$tmp/bad.err"
+status=$?
+[ "$status" -eq 2 ] || fail "bad source gave status $status"
+grep -q "bad.txt:4: unknown board setting 'colour'" "$tmp/bad.err" || fail "message was: $(cat "$tmp/bad.err")"
+[ ! -e "$tmp/bad.vtl" ] || fail "a bad source wrote a file"
+
+# A damaged world is refused by dump with status 2.
+head -c 5000 "$tmp/example.vtl" > "$tmp/cut.vtl"
+"$vtl" dump "$tmp/cut.vtl" > /dev/null 2> "$tmp/cut.err"
+[ $? -eq 2 ] || fail "dump of a damaged world did not fail"
+grep -q "Error loading world" "$tmp/cut.err" || fail "damaged world message: $(cat "$tmp/cut.err")"
+echo "ok: $n sources round-trip"

@@ -1,0 +1,323 @@
+// World files: round trips, version recognition, empty board slots, the
+// sound-effect block, the working directory and the world's settings file,
+// and the refusal of damaged files and failed saves.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+#include "display/charset.h"
+#include "display/palette.h"
+#include "engine/things.h"
+#include "world/world_file.h"
+#include "world/world_graphics.h"
+#include "world_fixture.h"
+
+using namespace vtl;
+using namespace vtl_test;
+
+namespace {
+
+// Where the world sound effects (or the board count) start.
+constexpr size_t after_robot_offset = 4234;
+
+size_t board_table_at(const std::vector<uint8_t> &file, int &count) {
+    size_t pos = after_robot_offset;
+    if (file[pos] == 0) pos += 3 + (file[pos + 1] | file[pos + 2] << 8);
+    count = file[pos];
+    return pos + 1 + static_cast<size_t>(count) * 25;
+}
+
+std::string load_errors(world *w, const std::vector<uint8_t> &bytes, int &result) {
+    ::testing::internal::CaptureStderr();
+    result = world_load_memory(w, bytes.data(), bytes.size(), nullptr, 0, nullptr, quiet_load());
+    return ::testing::internal::GetCapturedStderr();
+}
+
+TEST(WorldFile, SaveLoadSaveGivesTheSameWorldAndBytes) {
+    scratch_dir dir;
+    build_fixture("full.txt", dir.path / "a.vtl");
+    uint8_t charset[world_charset_bytes], palette[world_palette_bytes];
+    world_fetch_charset(charset);
+    world_fetch_palette(palette);
+
+    // Scramble the display so that the load must put the tables back.
+    std::vector<uint8_t> noise(world_charset_bytes, 0x5A);
+    set_game_charset(noise.data());
+    for (int i = 0; i < 16; i++) set_color_rgb(i, 1, 2, 3);
+
+    world_holder h;
+    ASSERT_EQ(world_load(&h.w, (dir.path / "a.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    uint8_t charset2[world_charset_bytes], palette2[world_palette_bytes];
+    world_fetch_charset(charset2);
+    world_fetch_palette(palette2);
+    EXPECT_EQ(std::memcmp(charset, charset2, world_charset_bytes), 0);
+    EXPECT_EQ(std::memcmp(palette, palette2, world_palette_bytes), 0);
+    EXPECT_EQ(palette2[15 * 3 + 2], 62); // 6 bits survive the 8-bit store
+
+    const world &w = h.w;
+    EXPECT_STREQ(w.name, "Full fixture");
+    EXPECT_EQ(w.version, 0x0252);
+    EXPECT_EQ(w.board_count, 4);
+    EXPECT_EQ(w.start_board, 3);
+    EXPECT_EQ(w.respawn_board, 2);
+    EXPECT_EQ(w.max_health, 300);
+    EXPECT_STREQ(w.status_counters[2], "KEYS_FOUND");
+    EXPECT_EQ(w.thing_chars[thing_gem], 42);
+    EXPECT_EQ(w.thing_damage[thing_bullet], 25);
+    EXPECT_EQ(w.missile_hue, 12);
+    EXPECT_EQ(w.world_sfx_on, 1);
+    EXPECT_STREQ(w.world_sfx[7], "-c+c");
+    EXPECT_STREQ(w.world_robot.name, "world");
+    EXPECT_EQ(w.world_robot.loops, 3);
+    const board &hall = *w.boards[1];
+    EXPECT_STREQ(hall.name, "Hall");
+    EXPECT_STREQ(hall.mod_name, "hall.mod");
+    EXPECT_EQ(hall.view_x, 2);
+    EXPECT_EQ(hall.message_column, 5);
+    EXPECT_EQ(hall.view_lock_y, 4);
+    EXPECT_EQ(hall.exits[3], 255);
+    EXPECT_STREQ(hall.bottom_message, "Hello");
+    ASSERT_EQ(hall.robot_count, 3);
+    EXPECT_EQ(hall.robots[0], &h.w.world_robot);
+    EXPECT_STREQ(hall.robots_by_name[0]->name, "alpha"); // alpha, Mid, Zed
+    EXPECT_STREQ(hall.robots_by_name[2]->name, "Zed");
+    EXPECT_EQ(hall.robots[2]->pos_x, 1); // no gaps: the stored position stays
+    EXPECT_EQ(hall.scroll_count, 2);
+    EXPECT_EQ(hall.scrolls[2]->line_count, 7);
+    EXPECT_STREQ(hall.sensors[1]->target_robot, "alpha");
+    const board &over = *w.boards[2];
+    EXPECT_EQ(over.overlay_mode, 2);
+    EXPECT_EQ(over.overlay_char_plane[7], 200);
+    EXPECT_EQ(over.overlay_color_plane[6], 0x1c);
+    EXPECT_GE(w.cell_marks_size, 45);
+
+    ASSERT_EQ(world_save(h.w, (dir.path / "b.vtl").c_str(), 0, 0), 0);
+    EXPECT_EQ(read_file_bytes(dir.path / "a.vtl"), read_file_bytes(dir.path / "b.vtl"));
+}
+
+struct header_case {
+    const char *what;
+    uint8_t reserved;
+    uint8_t magic[3];
+    int result;
+    const char *message; // null when accepted
+};
+
+const header_case header_cases[] = {
+    {"first format", 0, {'V', 'T', 'L'}, 1, "World is from old version (1.0); use converter"},
+    {"2.04", 0, {'V', 2, 4}, 1, "World is from old version (2.4); use converter"},
+    {"2.05 by its own magic", 0, {'V', 'T', '2'}, 0, nullptr},
+    {"2.08 by its own magic", 0, {'V', 'T', 'A'}, 0, nullptr},
+    {"2.81", 0, {'V', 2, 0x51}, 0, nullptr},
+    {"2.82", 0, {'V', 2, 0x52}, 0, nullptr},
+    {"2.83", 0, {'V', 2, 0x53}, 1, "World is from more recent version (2.83)"},
+    {"unknown magic", 0, {'X', 'Y', 'Z'}, 1, "Attempt to load non-VTL world."},
+    {"reserved byte set", 1, {'V', 2, 0x52}, 1, "Attempt to load non-VTL world."},
+};
+
+TEST(WorldFile, VersionRecognitionAndItsMessages) {
+    scratch_dir dir;
+    build_fixture("small.txt", dir.path / "s.vtl");
+    std::vector<uint8_t> good = read_file_bytes(dir.path / "s.vtl");
+    for (const header_case &c : header_cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = good;
+        bytes[25] = c.reserved;
+        std::memcpy(&bytes[26], c.magic, 3);
+        world_holder h;
+        int result;
+        std::string errors = load_errors(&h.w, bytes, result);
+        EXPECT_EQ(result, c.result);
+        if (c.message) {
+            EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+            EXPECT_NE(errors.find("d02"), std::string::npos) << errors;
+            EXPECT_EQ(h.w.loaded, 0);
+        } else {
+            EXPECT_TRUE(errors.empty()) << errors;
+            EXPECT_EQ(h.w.version, (c.magic[0] == 'V' && c.magic[1] == 'T') ? (c.magic[2] == '2' ? 0x0205 : 0x0208)
+                                                                            : c.magic[1] * 256 + c.magic[2]);
+        }
+        // Testing without a world answers the same question.
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(world_load_memory(nullptr, bytes.data(), bytes.size(), nullptr, 0, nullptr, quiet_load()),
+                  c.result);
+        ::testing::internal::GetCapturedStderr();
+    }
+}
+
+TEST(WorldFile, EmptySlotOneRenumbersBoardsStairsAndExits) {
+    scratch_dir dir;
+    build_fixture("full.txt", dir.path / "a.vtl");
+    std::vector<uint8_t> bytes = read_file_bytes(dir.path / "a.vtl");
+    int count;
+    size_t table = board_table_at(bytes, count);
+    ASSERT_EQ(count, 4);
+    std::memset(&bytes[table + 8], 0, 4); // board 1's size: an empty slot
+
+    world_holder h;
+    int result;
+    std::string errors = load_errors(&h.w, bytes, result);
+    ASSERT_EQ(result, 0) << errors;
+    const world &w = h.w;
+    ASSERT_EQ(w.board_count, 3);
+    EXPECT_STREQ(w.boards[0]->name, "Entrance");
+    EXPECT_STREQ(w.boards[1]->name, "Overlay");
+    EXPECT_STREQ(w.boards[2]->name, "Far");
+    const board &entrance = *w.boards[0];
+    // Stairs to 1 now go nowhere, stairs to 3 go to 2, the cave to 2 goes to 1.
+    EXPECT_EQ(entrance.param_plane[6 + 8], 255);
+    EXPECT_EQ(entrance.param_plane[2 + 16], 2);
+    EXPECT_EQ(entrance.param_plane[5 + 16], 1);
+    EXPECT_EQ(entrance.exits[0], 255); // pointed at board 1
+    EXPECT_EQ(entrance.exits[1], 1);
+    EXPECT_EQ(entrance.exits[2], 2);
+    EXPECT_EQ(entrance.exits[3], 255);
+    const board &far = *w.boards[2];
+    EXPECT_EQ(far.param_plane[1 + 7], 0); // stairs to board 0 stay
+    EXPECT_EQ(far.param_plane[3 + 7], 1); // the whirlpool to board 2 follows it
+    EXPECT_EQ(far.exits[2], 0);
+    EXPECT_EQ(far.exits[3], 255);
+    EXPECT_EQ(w.start_board, 2);
+    EXPECT_EQ(w.game_over_board, 255); // it was the empty slot
+    EXPECT_EQ(w.respawn_board, 1);
+    EXPECT_EQ(w.active_board, w.boards[0]);
+}
+
+TEST(WorldFile, SoundEffectBlockCountsItsBytes) {
+    scratch_dir dir;
+    build_fixture("full.txt", dir.path / "a.vtl");
+    std::vector<uint8_t> bytes = read_file_bytes(dir.path / "a.vtl");
+    ASSERT_EQ(bytes[after_robot_offset], 0);
+    int word = bytes[after_robot_offset + 1] | bytes[after_robot_offset + 2] << 8;
+    EXPECT_EQ(word, 50 + 5 + 4 + 1); // "cdefg", "-c+c", "x"
+    EXPECT_EQ(bytes[after_robot_offset + 3], 5);
+    EXPECT_EQ(std::memcmp(&bytes[after_robot_offset + 4], "cdefg", 5), 0);
+
+    // An entry longer than its slot is refused as damage.
+    bytes[after_robot_offset + 3] = 69;
+    world_holder h;
+    int result;
+    std::string errors = load_errors(&h.w, bytes, result);
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(errors.find("Error loading world"), std::string::npos);
+}
+
+TEST(WorldFile, LoadEntersTheWorldsDirectoryAndReadsItsSettings) {
+    scratch_dir dir;
+    fs::create_directories(dir.path / "sub");
+    build_fixture("small.txt", dir.path / "sub" / "game.vtl");
+    {
+        std::ofstream cnf(dir.path / "sub" / "game.cnf");
+        cnf << "vtl_speed = 7\n";
+    }
+    fs::current_path(dir.path);
+    world_holder h;
+    config_defaults(h.w.config);
+    load_options options;
+    options.place_player = false;
+    ASSERT_EQ(world_load(&h.w, "sub/game.vtl", 0, nullptr, options), 0);
+    EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(dir.path / "sub"));
+    EXPECT_EQ(h.w.config.vtl_speed, 7);
+}
+
+TEST(WorldFile, PlayerIsFoundOrPlaced) {
+    scratch_dir dir;
+    build_fixture("small.txt", dir.path / "s.vtl");
+    world_holder h;
+    load_options options = quiet_load();
+    options.place_player = true;
+    h.w.player_x = 300; // beyond the board: starts the search from the corner
+    ASSERT_EQ(world_load(&h.w, (dir.path / "s.vtl").c_str(), 0, nullptr, options), 0);
+    EXPECT_EQ(h.w.player_x, 1);
+    EXPECT_EQ(h.w.player_y, 1);
+}
+
+TEST(WorldFile, MissingFileIsReported) {
+    world_holder h;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(world_load(&h.w, "/nonexistent/dir/none.vtl", 0, nullptr, quiet_load()), 1);
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Error loading world"), std::string::npos);
+    EXPECT_NE(errors.find("d01"), std::string::npos);
+}
+
+// Every prefix of a valid file is refused with the error box and leaves the
+// world that was loaded before untouched.
+TEST(WorldFile, TruncationAtEveryOffsetIsRefusedCleanly) {
+    scratch_dir dir;
+    build_fixture("small.txt", dir.path / "s.vtl");
+    build_fixture("full.txt", dir.path / "f.vtl");
+    std::vector<uint8_t> small = read_file_bytes(dir.path / "s.vtl");
+    std::vector<uint8_t> full = read_file_bytes(dir.path / "f.vtl");
+
+    world_holder h;
+    ASSERT_EQ(world_load(&h.w, (dir.path / "f.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    board *first = h.w.boards[0];
+    int refused = 0;
+    for (size_t n = 0; n < small.size(); n++) {
+        std::vector<uint8_t> cut(small.begin(), small.begin() + n);
+        int result;
+        std::string errors = load_errors(&h.w, cut, result);
+        if (result != 1 || errors.find("ERROR") == std::string::npos) {
+            ADD_FAILURE() << "prefix of " << n << " bytes: result " << result << ", " << errors;
+            break;
+        }
+        refused++;
+        ASSERT_EQ(h.w.boards[0], first);
+        ASSERT_EQ(h.w.board_count, 4);
+    }
+    EXPECT_EQ(refused, static_cast<int>(small.size()));
+    // The world still saves to exactly the bytes it was loaded from (the
+    // display tables were last set by that load).
+    ASSERT_EQ(world_save(h.w, (dir.path / "again.vtl").c_str(), 0, 0), 0);
+    EXPECT_EQ(read_file_bytes(dir.path / "again.vtl"), full);
+}
+
+TEST(WorldFile, FailedSaveKeepsTheOldFile) {
+    scratch_dir dir;
+    build_fixture("full.txt", dir.path / "w.vtl");
+    std::vector<uint8_t> before = read_file_bytes(dir.path / "w.vtl");
+    world_holder h;
+    ASSERT_EQ(world_load(&h.w, (dir.path / "w.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+
+    // The file system refuses the write part-way (a file-size limit holds
+    // even for the superuser).
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small_limit = old_limit;
+    small_limit.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small_limit), 0);
+    ::testing::internal::CaptureStderr();
+    int result = world_save(h.w, (dir.path / "w.vtl").c_str(), 0, 0);
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(errors.find("Error saving world"), std::string::npos);
+    EXPECT_EQ(read_file_bytes(dir.path / "w.vtl"), before);
+    int files = 0;
+    for (const auto &entry : fs::directory_iterator(dir.path)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1); // no temporary file left behind
+
+    // A board the format cannot hold is refused before anything is written.
+    board &b = *h.w.boards[0];
+    b.width = 256;
+    b.height = 1;
+    b.overlay_mode = 0;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(world_save(h.w, (dir.path / "w.vtl").c_str(), 0, 0), -1);
+    errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("multiple of 256"), std::string::npos);
+    EXPECT_EQ(read_file_bytes(dir.path / "w.vtl"), before);
+
+    // A directory that does not exist.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(world_save(h.w, (dir.path / "nowhere" / "w.vtl").c_str(), 0, 0), -1);
+    ::testing::internal::GetCapturedStderr();
+}
+
+} // namespace

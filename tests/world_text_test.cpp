@@ -1,0 +1,151 @@
+// The text form of worlds: printing and reading back give the same file,
+// and bad sources are refused with the file, the line and the reason.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/things.h"
+#include "world/world_file.h"
+#include "world/world_graphics.h"
+#include "world/world_text.h"
+#include "world_fixture.h"
+
+using namespace vtl;
+using namespace vtl_test;
+
+namespace {
+
+// Prints a loaded world, reads the text back and saves it: the bytes must
+// be those of the file it was loaded from.
+void expect_text_round_trip(const fs::path &file, const fs::path &scratch, std::string *printed = nullptr) {
+    world_holder h;
+    ASSERT_EQ(world_load(&h.w, file.c_str(), 0, nullptr, quiet_load()), 0);
+    uint8_t charset[world_charset_bytes], palette[world_palette_bytes];
+    world_fetch_charset(charset);
+    world_fetch_palette(palette);
+    std::string text;
+    print_world_text(h.w, charset, palette, fixture_text_options(), text);
+    if (printed) *printed = text;
+    world_source again;
+    std::string message;
+    ASSERT_EQ(parse_world_text(text, "printed", ".", again, fixture_text_options(), message), 0) << message;
+    world_install_charset(again.charset);
+    world_install_palette(again.palette);
+    ASSERT_EQ(world_save(again.w, scratch.c_str(), 0, 0), 0);
+    EXPECT_EQ(read_file_bytes(file), read_file_bytes(scratch));
+}
+
+TEST(WorldText, FixturesSurvivePrintAndRead) {
+    scratch_dir dir;
+    for (const char *name : {"small.txt", "full.txt"}) {
+        SCOPED_TRACE(name);
+        build_fixture(name, dir.path / "a.vtl");
+        expect_text_round_trip(dir.path / "a.vtl", dir.path / "b.vtl");
+    }
+}
+
+TEST(WorldText, ManyDistinctCellsUseWiderKeys) {
+    scratch_dir dir;
+    // 200 different characters of Text and a custom charset and palette:
+    // more cell kinds than one-character keys can name.
+    world_source src;
+    std::string message;
+    ASSERT_EQ(parse_world_text("world \"Wide\"\ncharset default\nboard 0 \"B\"\n  size 20 10\nend\n", "wide.txt",
+                               ".", src, fixture_text_options(), message),
+              0)
+        << message;
+    board &b = *src.w.boards[0];
+    for (int i = 0; i < 200; i++) {
+        b.id_plane[i] = thing_text;
+        b.param_plane[i] = static_cast<uint8_t>(i);
+        b.color_plane[i] = static_cast<uint8_t>(i * 7);
+        b.under_id_plane[i] = i % 3 ? thing_space : thing_floor;
+    }
+    for (int i = 0; i < world_charset_bytes; i++) src.charset[i] = static_cast<uint8_t>(i * 31);
+    src.palette[5] = 17;
+    world_install_charset(src.charset);
+    world_install_palette(src.palette);
+    ASSERT_EQ(world_save(src.w, (dir.path / "a.vtl").c_str(), 0, 0), 0);
+    std::string text;
+    expect_text_round_trip(dir.path / "a.vtl", dir.path / "b.vtl", &text);
+    EXPECT_NE(text.find("\n    AA = Text 0x00 0 / Floor 0x07\n"), std::string::npos); // two-character keys
+    EXPECT_NE(text.find("\ncharset\n  glyph 00 1f 3e"), std::string::npos);
+}
+
+struct bad_source {
+    const char *what;
+    const char *text;
+    int line;
+    const char *message;
+};
+
+const char header[] = "world \"W\"\ncharset default\n"; // lines 1 and 2
+
+const bad_source bad_sources[] = {
+    {"unknown setting", "start_boards 1\n", 3, "unknown setting 'start_boards'"},
+    {"number out of range", "border_color 300\n", 3, "border_color must be 0..255, not 300"},
+    {"name too long", "board 0 \"This name is far too long for a board\"\n  size 1 1\nend\n", 3,
+     "longer than 24 characters"},
+    {"board out of order", "board 1 \"A\"\n  size 1 1\nend\n", 3, "expected board 0"},
+    {"no size", "board 0 \"A\"\nend\n", 3, "has no 'size'"},
+    {"unknown thing", "board 0 \"A\"\n  size 1 1\n  legend\n    a = Dragonfly 7\n  end\nend\n", 6,
+     "unknown thing 'Dragonfly'"},
+    {"short map row", "board 0 \"A\"\n  size 3 1\n  legend\n    a = Space 7\n  end\n  map\naa\nend\n", 9,
+     "must be 3 characters long"},
+    {"key not in legend", "board 0 \"A\"\n  size 2 1\n  legend\n    a = Space 7\n  end\n  map\nab\nend\n", 9,
+     "map key 'b' at column 2"},
+    {"robot without block", "board 0 \"A\"\n  size 2 1\n  legend\n    R = Robot 15 1\n  end\n  map\nRR\nend\n", 3,
+     "names robot 1, which this board does not define"},
+    {"width the format cannot hold", "board 0 \"A\"\n  size 256 1\nend\n", 3, "multiple of 256"},
+    {"bad program byte", "global_robot\n  program ff 0g\nend\n", 4, "a program byte"},
+    {"unterminated text", "world \"W\n", 3, "closing quote"},
+    {"robot language", "global_robot\n  source\n    end\n    walk 5\n  endsource\nend\n", 6,
+     "a1: expected dir, got imm"},
+    {"no boards", "", 0, "at least one board"},
+};
+
+TEST(WorldText, BadSourcesNameFileLineAndFault) {
+    for (const bad_source &c : bad_sources) {
+        SCOPED_TRACE(c.what);
+        world_source src;
+        std::string message;
+        EXPECT_EQ(parse_world_text(std::string(header) + c.text, "bad.txt", ".", src, fixture_text_options(),
+                                   message),
+                  2);
+        if (c.line) {
+            EXPECT_EQ(message.rfind("bad.txt:" + std::to_string(c.line) + ": ", 0), 0u) << message;
+        }
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+TEST(WorldText, SourceDirectoryWithIncludesAndCharsetFile) {
+    scratch_dir dir;
+    fs::create_directories(dir.path / "src" / "boards");
+    std::vector<uint8_t> glyphs(world_charset_bytes);
+    for (size_t i = 0; i < glyphs.size(); i++) glyphs[i] = static_cast<uint8_t>(i);
+    write_file_bytes(dir.path / "src" / "font.chr", glyphs);
+    {
+        std::ofstream main(dir.path / "src" / "world.txt");
+        main << "world \"Dir\"\ncharset file \"font.chr\"\ninclude \"boards/one.txt\"\n";
+        std::ofstream one(dir.path / "src" / "boards" / "one.txt");
+        one << "board 0 \"One\"\n  size 2 1\n  legend\n    a = Gem 10\n  end\n  map\naa\nend\n";
+    }
+    world_source src;
+    std::string message;
+    ASSERT_EQ(parse_world_source((dir.path / "src").c_str(), src, fixture_text_options(), message), 0) << message;
+    EXPECT_EQ(src.w.board_count, 1);
+    EXPECT_EQ(src.w.boards[0]->id_plane[1], thing_gem);
+    EXPECT_EQ(std::memcmp(src.charset, glyphs.data(), glyphs.size()), 0);
+
+    // A fault in an included file names that file.
+    {
+        std::ofstream one(dir.path / "src" / "boards" / "one.txt");
+        one << "board 0 \"One\"\n  size 2 1\n  speed 3\nend\n";
+    }
+    world_source bad;
+    EXPECT_EQ(parse_world_source((dir.path / "src").c_str(), bad, fixture_text_options(), message), 2);
+    EXPECT_NE(message.find("one.txt:3: unknown board setting 'speed'"), std::string::npos) << message;
+}
+
+} // namespace
