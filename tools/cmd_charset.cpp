@@ -36,7 +36,7 @@ std::string absolute(const char *name) {
     return std::string(cwd) + "/" + name;
 }
 
-void draw_sheet(const char *name, bool window) {
+void draw_sheet(const char *name) {
     clear_text_screen(0, 0x00);
     fill_cells(80, 0, 0, ' ', 0x1F, ui_char_offset, ui_color_offset);
     std::string title = std::string("Character set ") + name;
@@ -50,9 +50,8 @@ void draw_sheet(const char *name, bool window) {
         draw_text_ui("x", 3, 4 + i, 0x03, false);
         for (int j = 0; j < 16; j++) draw_cell(i * 16 + j, 0x0F, 6 + 3 * j, 4 + i, 0, 0);
     }
-    draw_text_ui(window ? "Glyph = row * 16 + column.  Any key closes the window."
-                        : "Glyph = row * 16 + column.",
-                 1, 22, 0x07, false);
+    // The same sheet with or without a window, so that both can be compared.
+    draw_text_ui("Glyph number = row * 16 + column.", 1, 22, 0x07, false);
 }
 
 } // namespace
@@ -115,7 +114,7 @@ int tool_charset(int argc, char **argv) {
     set_cursor_shape(cursor_hidden);
     set_faded(true);
     fade_in_instant();
-    draw_sheet(input, window);
+    draw_sheet(input);
     int status = 0;
     if (window) {
         present_screen();
