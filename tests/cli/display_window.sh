@@ -25,7 +25,7 @@ printf 'leak:libX11.so\n' > lsan.supp
 export LSAN_OPTIONS="suppressions=$PWD/lsan.supp"
 
 # Waits for our window and for the program's own screenshot NAME_shot.png,
-# then at once captures the window as NAME.png.
+# then, after SETTLE seconds (default none), captures the window as NAME.png.
 capture() {
     id=
     for i in $(seq 100); do
@@ -39,6 +39,7 @@ capture() {
         sleep 0.05
     done
     [ -s "$1_shot.png" ] || { echo "no screenshot was written"; return 1; }
+    sleep "${2:-0}"
     xdotool getwindowname "$id" > "$1.title"
     import -window "$id" "$1.png"
 }
@@ -55,7 +56,7 @@ wait $pid || { echo "the player failed"; exit 1; }
 "$build/vtl" charset "$source_dir/resources/vtl_default.chr" --window --timeout 2500 \
     -o sheet_end.png &
 pid=$!
-capture sheet || { kill $pid; exit 1; }
+capture sheet 1 || { kill $pid; exit 1; } # a still sheet: let it be drawn
 wait $pid || { echo "vtl charset failed"; exit 1; }
 INSIDE
 
