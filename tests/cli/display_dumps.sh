@@ -34,6 +34,13 @@ pngcheck -v device.png | grep -q '640 x 350 image, 24-bit RGB' || fail "desktop 
 "$build/vantorel" headless=1 video_output=gp2x input_script=run.txt || fail "the handheld run failed"
 pngcheck -v device.png | grep -q '320 x 240 image, 24-bit RGB' || fail "handheld frame is not 320 x 240"
 
+# F12 writes the next free screenN.png in the working directory.
+: > screen0.png
+printf 'wait 2\ntap f12\nwait 2\nquit\n' > f12.txt
+"$build/vantorel" headless=1 input_script=f12.txt || fail "the F12 run failed"
+[ ! -s screen0.png ] || fail "F12 overwrote screen0.png"
+pngcheck -q screen1.png || fail "F12 did not write screen1.png"
+
 # A failed dump is reported and the run goes on.
 printf 'screenshot no/such/dir/x.png\nlog after\nquit\n' > bad.txt
 out=$("$build/vantorel" headless=1 input_script=bad.txt 2>err.txt) || fail "a failed dump ended the run"
