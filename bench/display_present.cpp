@@ -38,7 +38,19 @@ void fill_screen() {
     }
 }
 
-bool start(const char *output) {
+// A quieter screen, as a board or a dialog is: colours change every 30 cells
+// or so.
+void fill_quiet_screen() {
+    fill_screen();
+    auto &gs = graphics_state;
+    for (int i = 0; i < screen_cells; i++) {
+        int run = i / 30;
+        gs.cells[i].bg = static_cast<uint8_t>(run % 3);
+        gs.cells[i].fg = static_cast<uint8_t>(7 + run % 9);
+    }
+}
+
+bool start(const char *output, bool quiet = false) {
     static config_record config;
     static bool platform = false;
     config_defaults(config);
@@ -48,12 +60,15 @@ bool start(const char *output) {
     if (!start_video(config)) return false;
     fade_in_instant();
     set_cursor_shape(cursor_hidden);
-    fill_screen();
+    if (quiet)
+        fill_quiet_screen();
+    else
+        fill_screen();
     return true;
 }
 
-void present(benchmark::State &state, const char *output) {
-    if (!start(output)) {
+void present(benchmark::State &state, const char *output, bool quiet = false) {
+    if (!start(output, quiet)) {
         state.SkipWithError("no video");
         return;
     }
@@ -66,6 +81,7 @@ void present(benchmark::State &state, const char *output) {
 
 void BM_present_gp2x(benchmark::State &state) { present(state, "gp2x"); }
 void BM_present_desktop(benchmark::State &state) { present(state, "desktop"); }
+void BM_present_gp2x_quiet(benchmark::State &state) { present(state, "gp2x", true); }
 
 void memcpy_frame(benchmark::State &state, size_t bytes) {
     std::vector<uint8_t> from(bytes, 1), to(bytes);
@@ -150,6 +166,7 @@ void BM_gp2x_squeeze(benchmark::State &state) {
 BENCHMARK(BM_memcpy_gp2x_frame);
 BENCHMARK(BM_memcpy_desktop_frame);
 BENCHMARK(BM_present_gp2x);
+BENCHMARK(BM_present_gp2x_quiet);
 BENCHMARK(BM_gp2x_draw_cells);
 BENCHMARK(BM_gp2x_squeeze);
 BENCHMARK(BM_direct_converter_gp2x);
