@@ -13,7 +13,6 @@
 #include "display/video.h"
 #include "frame/config.h"
 #include "frame/platform.h"
-#include "frame/random.h"
 
 namespace {
 
