@@ -222,6 +222,16 @@ TEST_F(screen_mode_test, EnteringTheWideFamilyWhileFadedStaysDark) {
     fade_in_instant();
     EXPECT_EQ(get_intensity(0), 100);
     EXPECT_EQ(gs.shown_palette[0].r, 10 * 255 / 63);
+    // Back and forth while faded: the second entry (palette already loaded)
+    // is dark as well, with no protected colour left showing.
+    select_screen_mode(0);
+    fade_out_instant();
+    select_screen_mode(2);
+    palette_entry out[256];
+    build_output_palette(out);
+    for (int c = 0; c < 256; c++) ASSERT_EQ(out[c].r | out[c].g | out[c].b, 0) << "colour " << c;
+    fade_in_instant();
+    EXPECT_EQ(gs.shown_palette[0].r, 10 * 255 / 63);
 }
 
 } // namespace

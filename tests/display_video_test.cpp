@@ -148,5 +148,35 @@ TEST_F(video_test, InputServicesReachTheDisplay) {
     EXPECT_EQ(fy, 175);
 }
 
+// A device that refuses some modes.
+std::vector<std::string> applied;
+bool picky_apply(graphics_state_record &, int w, int h, int, int fullscreen, int) {
+    applied.push_back(std::to_string(w) + "x" + std::to_string(h) + (fullscreen ? " full" : ""));
+    return w != 999 && !fullscreen;
+}
+
+using mode_change_test = display_fixture;
+
+TEST_F(mode_change_test, RefusedModesFallBackToTheLastGoodOne) {
+    gs.render = renderer{};
+    gs.render.apply_mode = picky_apply;
+    gs.video_started = true;
+    gs.window_width = 640, gs.window_height = 350;
+    gs.fullscreen_width = 800, gs.fullscreen_height = 600;
+    gs.resizable = 1;
+    applied.clear();
+    resize_window(999, 500);
+    EXPECT_EQ(gs.window_width, 640);
+    EXPECT_EQ(gs.window_height, 350);
+    toggle_fullscreen();
+    EXPECT_FALSE(gs.fullscreen);
+    resize_window(1000, 500);
+    EXPECT_EQ(gs.window_width, 1000);
+    EXPECT_EQ(applied, (std::vector<std::string>{"999x500", "640x350", "800x600 full", "640x350",
+                                                 "1000x500"}));
+    gs.video_started = false;
+}
+
+
 } // namespace
 } // namespace vtl::test

@@ -34,10 +34,15 @@ void select_screen_mode(int mode) {
     if (!wide_family(old) && wide_family(mode)) {
         swap_palette_family();
         gs.display_mode = mode;
+        // A faded screen stays dark in the wider family too, including the
+        // entries that were the protected colours a moment ago.
+        if (gs.faded) {
+            std::fill(gs.intensity, gs.intensity + palette_size, 0);
+            std::fill(gs.shown_palette, gs.shown_palette + palette_size, palette_entry{});
+        }
         if (gs.svtl_palette_loaded) {
             refresh_palette();
         } else {
-            if (gs.faded) std::fill(gs.intensity, gs.intensity + palette_size, 0);
             set_all_intensities(100);
             load_palette_file(resource_path(resource_svtl_pal));
             gs.svtl_palette_loaded = 1;
