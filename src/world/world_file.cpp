@@ -19,6 +19,7 @@
 #include "frame/paths.h"
 #include "world/byte_io.h"
 #include "world/records.h"
+#include "world/save_blocks.h"
 #include "world/world.h"
 #include "world/world_graphics.h"
 
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int load_error_code = 0xD01;
 constexpr int refuse_code = 0xD02;
+constexpr int save_refuse_code = 0x2101;
 constexpr int newest_version = 0x0252;
 constexpr int oldest_version = 0x0205;
 
@@ -47,16 +49,20 @@ struct parsed_world {
     uint8_t charset[world_charset_bytes];
     uint8_t palette[world_palette_bytes];
     std::vector<board *> slots; // as read, empty slots null
+    bool is_save = false;
+    save_extras extras{};
     parsed_world() : w{}, charset{}, palette{} {}
     ~parsed_world() {
         for (board *b : slots) board_free(b);
         robot_free_contents(w.world_robot);
+        world_clear_state(w); // counters and strings of a save not taken over
     }
 };
 
 // Reads from the character set to the end; 0 or 1 with the reason.
 int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
     world &w = p.w;
+    bool is_save = p.is_save;
     in.read_bytes(p.charset, sizeof p.charset);
     in.read_bytes(w.thing_chars, sizeof w.thing_chars);
     w.missile_hue = static_cast<uint8_t>(in.read_byte());
@@ -66,6 +72,7 @@ int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
         in.read_bytes(name, sizeof name);
         name[sizeof name - 1] = 0;
     }
+    if (is_save && save_block1_read(in, w, why) != 0) return 1;
     w.border_color = in.read_byte();
     w.start_board = in.read_byte();
     w.game_over_board = in.read_byte();
@@ -83,6 +90,7 @@ int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
     w.clear_messages_on_exit = in.read_byte();
     w.swap_only = in.read_byte();
     in.read_bytes(p.palette, sizeof p.palette);
+    if (is_save && save_block2_read(in, w, p.extras, why) != 0) return 1;
     int32_t robot_offset = in.read_dword();
     int count = in.read_byte();
     if (in.failed) {
@@ -119,13 +127,13 @@ int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
     }
     p.slots.assign(count, nullptr);
     for (int i = 0; i < count; i++)
-        if (board_read(in, false, p.slots[i], why) != 0) return 1;
+        if (board_read(in, is_save, p.slots[i], why) != 0) return 1;
 
     if (robot_offset < 0 || !in.seek(static_cast<size_t>(robot_offset))) {
         why = "the global robot lies outside the file";
         return 1;
     }
-    if (robot_read(in, false, w.world_robot, why) != 0) return 1;
+    if (robot_read(in, is_save, w.world_robot, why) != 0) return 1;
 
     in.seek(names_at);
     bool any = false;
@@ -239,6 +247,62 @@ void change_to_world_dir(const char *path) {
     if (::chdir(dir) != 0) return;
 }
 
+// The run-time state a save carries replaces the game's.
+void install_save_state(world &w, world &s) {
+    if (w.read_file) std::fclose(w.read_file);
+    if (w.write_file) std::fclose(w.write_file);
+    w.read_file = w.write_file = nullptr;
+    std::swap(w.counter_list, s.counter_list);
+    std::swap(w.string_list, s.string_list);
+    w.counter_count = w.counter_capacity = static_cast<int32_t>(w.counter_list.size());
+    w.string_count = w.string_capacity = static_cast<int32_t>(w.string_list.size());
+    std::memcpy(w.keys, s.keys, sizeof w.keys);
+    w.score = s.score;
+    w.blind_time = s.blind_time;
+    w.firewalk_time = s.firewalk_time;
+    w.freeze_time = s.freeze_time;
+    w.slow_time = s.slow_time;
+    w.wind_time = s.wind_time;
+    std::memcpy(w.saved_x, s.saved_x, sizeof w.saved_x);
+    std::memcpy(w.saved_y, s.saved_y, sizeof w.saved_y);
+    // Only the first two saved positions carry their board number.
+    w.saved_board[0] = s.saved_board[0];
+    w.saved_board[1] = s.saved_board[1];
+    w.saved_player_color = s.saved_player_color;
+    w.message_edges = s.message_edges;
+    w.scroll_color_base = s.scroll_color_base;
+    w.scroll_color_corner = s.scroll_color_corner;
+    w.scroll_color_pointer = s.scroll_color_pointer;
+    w.scroll_color_title = s.scroll_color_title;
+    w.scroll_color_arrow = s.scroll_color_arrow;
+    std::memcpy(w.playing_mod, s.playing_mod, sizeof w.playing_mod);
+    w.restart_x = s.restart_x;
+    w.restart_y = s.restart_y;
+    w.player_under_id = s.player_under_id;
+    w.player_under_color = s.player_under_color;
+    w.player_under_param = s.player_under_param;
+    w.sprite_count = s.sprite_count;
+    w.sprite_list = std::move(s.sprite_list);
+    w.active_sprite = 0;
+    w.sprites_on = s.sprites_on;
+    w.sprite_y_order = s.sprite_y_order;
+    w.spr_collisions = s.spr_collisions;
+    w.spr_clist = std::move(s.spr_clist);
+    w.multiplier = s.multiplier;
+    w.divider = s.divider;
+    w.circle_divisions = s.circle_divisions;
+    w.builtin_messages_on = s.builtin_messages_on;
+    std::memcpy(w.read_file_name, s.read_file_name, sizeof w.read_file_name);
+    std::memcpy(w.write_file_name, s.write_file_name, sizeof w.write_file_name);
+    w.commands = s.commands;
+    w.vlayer_size = s.vlayer_size;
+    w.vlayer_width = s.vlayer_width;
+    w.vlayer_height = s.vlayer_height;
+    w.vlayer_chars = std::move(s.vlayer_chars);
+    w.vlayer_colors = std::move(s.vlayer_colors);
+    // Hooks are not stored; the counter code installs them on the list.
+}
+
 // Moves the parsed world into the real one.
 void install(world &w, parsed_world &p, const char *path, const load_options &options) {
     for (board *b : w.boards) board_free(b);
@@ -246,7 +310,8 @@ void install(world &w, parsed_world &p, const char *path, const load_options &op
     robot_free_contents(w.world_robot);
 
     world &s = p.w;
-    std::memcpy(w.name, s.name, sizeof w.name);
+    // A saved game does not store the world's name.
+    if (!p.is_save) std::memcpy(w.name, s.name, sizeof w.name);
     w.version = s.version;
     std::memcpy(w.status_counters, s.status_counters, sizeof w.status_counters);
     std::memcpy(w.thing_chars, s.thing_chars, sizeof w.thing_chars);
@@ -273,7 +338,7 @@ void install(world &w, parsed_world &p, const char *path, const load_options &op
     if (s.world_sfx_on) std::memcpy(w.world_sfx, s.world_sfx, sizeof w.world_sfx);
     w.world_robot = std::move(s.world_robot);
     robot_free_contents(s.world_robot);
-    w.active_board_id = 0;
+    if (p.is_save) install_save_state(w, s);
     remove_empty_slots(s, p.slots);
     w.boards = std::move(s.boards);
     s.boards.clear();
@@ -302,6 +367,7 @@ void install(world &w, parsed_world &p, const char *path, const load_options &op
     if (options.install_graphics) {
         world_install_charset(p.charset);
         world_install_palette(p.palette);
+        if (p.is_save) save_extras_install(w, p.extras);
     }
     if (options.place_player) place_player(w);
 }
@@ -330,8 +396,30 @@ int world_load_memory(world *w, const uint8_t *data, size_t size, const char *pa
     if (faded) *faded = 0;
     byte_reader in{data, size, 0, false};
     if (is_save) {
-        report(options, "Saved games cannot be read by this build yet", 0x2101);
-        return 1;
+        uint8_t magic[5];
+        in.read_bytes(magic, sizeof magic);
+        int version = in.failed ? 0 : save_magic_version(magic);
+        if (version != newest_version) {
+            const char *message = version == 0 ? "Unrecognized magic: file may not be .SAV file"
+                                  : version > newest_version
+                                      ? ".SAV files from newer versions of VTL are not supported"
+                                      : ".SAV files from older versions of VTL are not supported";
+            report(options, message, save_refuse_code);
+            return 1;
+        }
+        if (!w) return 0;
+        auto p = std::make_unique<parsed_world>();
+        p->is_save = true;
+        p->w.version = in.read_word();
+        p->w.active_board_id = in.read_byte();
+        std::string why;
+        if (parse_body(in, *p, why) != 0) {
+            report_damage(options, why.empty() ? "the file ends early" : why);
+            return 1;
+        }
+        if (faded) *faded = p->extras.faded;
+        install(*w, *p, path, options);
+        return 0;
     }
     char name[world_name_size];
     in.read_bytes(name, sizeof name);
@@ -403,8 +491,7 @@ namespace {
 
 // Assembles the whole file in memory; false with the reason when the world
 // cannot be stored in this format.
-bool build_file(world &w, int is_save, byte_writer &out, std::string &why) {
-    (void)is_save;
+bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string &why) {
     for (int i = 0; i < w.board_count; i++) {
         board *b = w.boards[i];
         if (!b) {
@@ -422,11 +509,19 @@ bool build_file(world &w, int is_save, byte_writer &out, std::string &why) {
         why = "a world holds 1 to 255 boards";
         return false;
     }
-    out.write_bytes(w.name, world_name_size);
-    out.write_byte(0);
-    out.write_byte('V');
-    out.write_byte(2);
-    out.write_byte(0x52);
+    if (is_save) {
+        out.write_bytes("VTS", 3);
+        out.write_byte(2);
+        out.write_byte(0x52);
+        out.write_word(w.version);
+        out.write_byte(w.active_board_id);
+    } else {
+        out.write_bytes(w.name, world_name_size);
+        out.write_byte(0);
+        out.write_byte('V');
+        out.write_byte(2);
+        out.write_byte(0x52);
+    }
     uint8_t charset[world_charset_bytes];
     world_fetch_charset(charset);
     out.write_bytes(charset, sizeof charset);
@@ -435,6 +530,7 @@ bool build_file(world &w, int is_save, byte_writer &out, std::string &why) {
     out.write_bytes(w.bullet_hues, sizeof w.bullet_hues);
     out.write_bytes(w.thing_damage, sizeof w.thing_damage);
     out.write_bytes(w.status_counters, sizeof w.status_counters);
+    if (is_save) save_block1_write(w, out);
     out.write_byte(w.border_color);
     out.write_byte(w.start_board);
     out.write_byte(w.game_over_board);
@@ -454,6 +550,7 @@ bool build_file(world &w, int is_save, byte_writer &out, std::string &why) {
     uint8_t palette[world_palette_bytes];
     world_fetch_palette(palette);
     out.write_bytes(palette, sizeof palette);
+    if (is_save) save_block2_write(w, faded, out);
     size_t robot_offset_at = out.pos();
     out.write_dword(0);
     if (w.world_sfx_on == 1) {
@@ -529,15 +626,10 @@ bool write_replacing(const char *target, const std::vector<uint8_t> &bytes) {
 
 } // namespace
 
-int world_save(world &w, const char *path, int is_save, int) {
-    if (is_save) {
-        error("Error saving world: saved games cannot be written by this build yet", error_error,
-              choice_ok, load_error_code);
-        return -1;
-    }
+int world_save(world &w, const char *path, int is_save, int faded) {
     byte_writer out;
     std::string why;
-    if (!build_file(w, is_save, out, why)) {
+    if (!build_file(w, is_save, faded, out, why)) {
         error(("Error saving world: " + why).c_str(), error_error, choice_ok, load_error_code);
         return -1;
     }
