@@ -122,6 +122,38 @@ constexpr world_field world_fields[] = {
 };
 static_assert(sizeof world_fields / sizeof world_fields[0] == 16, "every numeric world setting");
 
+// What a source that leaves the settings out gets; the printer leaves out
+// what equals these.
+void world_setting_defaults(world &w) {
+    w.border_color = 0;
+    w.start_board = 0;
+    w.game_over_board = no_board;
+    w.respawn_board = respawn_stay;
+    w.game_over_x = w.game_over_y = 0;
+    w.game_over_sound = 1;
+    w.respawn_x = w.respawn_y = 0;
+    w.initial_lives = 5;
+    w.max_lives = 99;
+    w.initial_health = 100;
+    w.max_health = 200;
+    w.enemies_hurt_enemies = w.clear_messages_on_exit = w.swap_only = 0;
+}
+
+// The settings of a board of the size it already has.
+void board_setting_defaults(board &b) {
+    for (const int_field &f : board_fields) b.*(f.field) = 0;
+    b.view_width = std::min<int>(b.width, 80);
+    b.view_height = std::min<int>(b.height, 25);
+    b.shooting_allowed = b.bombing_allowed = 1;
+    b.fire_burns_space = b.fire_burns_fakes = b.fire_burns_trees = 1;
+    b.bombs_collectable = 1;
+    for (int32_t &e : b.exits) e = no_board;
+    b.message_row = 24;
+    b.message_column = -1;
+    b.view_lock_x = b.view_lock_y = -1;
+    b.mod_volume = b.mod_volume_target = 255;
+}
+
 // ---------------------------------------------------------------- printing
 
 void append_escaped(std::string &out, const char *data, size_t n) {
@@ -273,16 +305,32 @@ void print_board(std::string &out, const world &w, const board &b, int number) {
     out += '\n';
     appendf(out, "  size %d %d\n", b.width, b.height);
     if (b.overlay_mode) appendf(out, "  overlay_mode %d\n", b.overlay_mode);
-    out += "  mod ";
-    append_field(out, b.mod_name, 13);
-    out += '\n';
-    for (const int_field &f : board_fields) appendf(out, "  %s %d\n", f.name, b.*(f.field));
-    appendf(out, "  exits %d %d %d %d\n", b.exits[0], b.exits[1], b.exits[2], b.exits[3]);
-    out += "  input_text ";
-    append_field(out, b.input_text, sizeof b.input_text);
-    out += "\n  bottom_message ";
-    append_field(out, b.bottom_message, sizeof b.bottom_message);
-    out += '\n';
+    if (b.mod_name[0]) {
+        out += "  mod ";
+        append_field(out, b.mod_name, 13);
+        out += '\n';
+    }
+    board usual{};
+    usual.width = b.width;
+    usual.height = b.height;
+    board_setting_defaults(usual);
+    for (const int_field &f : board_fields)
+        if (b.*(f.field) != usual.*(f.field)) appendf(out, "  %s %d\n", f.name, b.*(f.field));
+    if (std::memcmp(b.exits, usual.exits, sizeof b.exits) != 0) {
+        out += "  exits";
+        for (int32_t e : b.exits) e == no_board ? appendf(out, " none") : appendf(out, " %d", e);
+        out += '\n';
+    }
+    if (b.input_text[0]) {
+        out += "  input_text ";
+        append_field(out, b.input_text, sizeof b.input_text);
+        out += '\n';
+    }
+    if (b.bottom_message[0]) {
+        out += "  bottom_message ";
+        append_field(out, b.bottom_message, sizeof b.bottom_message);
+        out += '\n';
+    }
 
     size_t area = static_cast<size_t>(b.width) * b.height;
     std::vector<cell6> cells(area);
@@ -420,9 +468,11 @@ void print_world_text(const world &w, const uint8_t *charset, const uint8_t *pal
     if (std::memcmp(colours, palette, world_palette_bytes) == 0) {
         out += "palette default\n";
     } else {
+        // Colours not listed keep their default.
         out += "palette\n";
         for (int i = 0; i < 16; i++)
-            appendf(out, "  color %d %d %d %d\n", i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+            if (std::memcmp(palette + 3 * i, colours + 3 * i, 3) != 0)
+                appendf(out, "  color %d %d %d %d\n", i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
         out += "end\n";
     }
     uint8_t table[appearance_index_total], base[appearance_index_total];
@@ -430,7 +480,15 @@ void print_world_text(const world &w, const uint8_t *charset, const uint8_t *pal
     default_appearance(base);
     out += "appearance default\n";
     for (int i = 0; i < appearance_index_total; i++)
-        if (table[i] != base[i]) appendf(out, "appearance_set %d %d\n", i, table[i]);
+        if (table[i] != base[i]) {
+            // Named forms where the index is one thing's character or damage.
+            int id = i < thing_total ? i : i - 327;
+            bool named = (i < thing_total || i >= 327) && thing_token(id)[0] > '9';
+            if (named)
+                appendf(out, "%s %s %d\n", i < thing_total ? "thing_char" : "thing_damage", thing_name(id), table[i]);
+            else
+                appendf(out, "appearance_set %d %d\n", i, table[i]);
+        }
 
     for (int i = 0; i < status_counter_total; i++) {
         if (!w.status_counters[i][0]) continue;
@@ -438,7 +496,19 @@ void print_world_text(const world &w, const uint8_t *charset, const uint8_t *pal
         append_field(out, w.status_counters[i], status_counter_size);
         out += '\n';
     }
-    for (const world_field &f : world_fields) appendf(out, "%s %d\n", f.name, w.*(f.field));
+    world usual{};
+    world_setting_defaults(usual);
+    for (const world_field &f : world_fields) {
+        int v = w.*(f.field);
+        if (v == usual.*(f.field)) continue;
+        bool board_ref = f.field == &world::game_over_board || f.field == &world::respawn_board;
+        if (board_ref && v == no_board)
+            appendf(out, "%s none\n", f.name);
+        else if (f.field == &world::respawn_board && v == respawn_stay)
+            appendf(out, "%s stay\n", f.name);
+        else
+            appendf(out, "%s %d\n", f.name, v);
+    }
     if (w.world_sfx_on) {
         out += "sfx_on\n";
         for (int i = 0; i < sfx_total; i++) {
@@ -634,14 +704,7 @@ bool parser::run(const std::string &text, const std::string &name, const std::st
     uint8_t table[appearance_index_total];
     default_appearance(table);
     for (int i = 0; i < appearance_index_total; i++) appearance_set(w, i, table[i]);
-    w.start_board = 0;
-    w.game_over_board = no_board;
-    w.respawn_board = respawn_stay;
-    w.game_over_sound = 1;
-    w.initial_lives = 5;
-    w.max_lives = 99;
-    w.initial_health = 100;
-    w.max_health = 200;
+    world_setting_defaults(w);
     w.version = 0x0252;
 
     load_lines(text, name, lines_);
@@ -1041,16 +1104,7 @@ bool parser::parse_board(int number) {
                 return false;
             if (v * v2 > (1L << 24)) return fail("a board holds at most 16777216 cells");
             board_allocate_planes(*b, static_cast<int>(v), static_cast<int>(v2));
-            b->view_width = std::min<int>(b->width, 80);
-            b->view_height = std::min<int>(b->height, 25);
-            b->shooting_allowed = b->bombing_allowed = 1;
-            b->fire_burns_space = b->fire_burns_fakes = b->fire_burns_trees = 1;
-            b->bombs_collectable = 1;
-            for (int32_t &e : b->exits) e = no_board;
-            b->message_row = 24;
-            b->message_column = -1;
-            b->view_lock_x = b->view_lock_y = -1;
-            b->mod_volume = b->mod_volume_target = 255;
+            board_setting_defaults(*b);
             sized = true;
         } else if (!sized) {
             return fail("'size' must come first in a board");
