@@ -1,5 +1,6 @@
-// Saved games: the run-time state survives a save and a restore, and the
-// save header is recognised with its messages.
+// Saved games: the run-time state survives a save and a restore, the save
+// header is recognised with its messages, and restoring and swapping keep
+// the game in progress when the file is refused.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "display/palette.h"
 #include "display/screen_mode.h"
 #include "world/world_file.h"
+#include "world/world_game.h"
 #include "world_fixture.h"
 
 using namespace vtl;
@@ -177,6 +179,52 @@ TEST(SaveFile, HeaderRecognition) {
     std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("Error loading world"), std::string::npos);
     EXPECT_EQ(g.w.loaded, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SaveFile, RestoreOfAFileThatIsNoSaveKeepsTheGame) {
+    scratch_dir dir;
+    world_holder h;
+    start_game(h, dir.path);
+    board *before = h.w.boards[0];
+    build_fixture("small.txt", dir.path / "s.vtl");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(world_restore_game(h.w, (dir.path / "s.vtl").c_str(), nullptr), 1);
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Unrecognized magic"), std::string::npos);
+    EXPECT_EQ(h.w.boards[0], before);
+    EXPECT_EQ(h.w.counter_count, 2);
+    EXPECT_EQ(h.w.score, 123456);
+
+    // A real save replaces it and resets what saves do not carry.
+    ASSERT_EQ(world_save(h.w, (dir.path / "g.sav").c_str(), 1, 0), 0);
+    h.w.game_over = 1;
+    h.w.score = 1;
+    int faded = 5;
+    EXPECT_EQ(world_restore_game(h.w, (dir.path / "g.sav").c_str(), &faded), 0);
+    EXPECT_EQ(faded, 0);
+    EXPECT_EQ(h.w.score, 123456);
+    EXPECT_EQ(h.w.game_over, 0);
+}
+
+TEST(SaveFile, SwapKeepsTheGameStateAndEntersTheStartBoard) {
+    scratch_dir dir;
+    world_holder h;
+    start_game(h, dir.path);
+    build_fixture("small.txt", dir.path / "s.vtl");
+    ASSERT_EQ(world_swap(h.w, (dir.path / "s.vtl").c_str()), 0);
+    EXPECT_STREQ(h.w.name, "Small");
+    EXPECT_EQ(h.w.board_count, 1);
+    EXPECT_EQ(h.w.active_board_id, 0);
+    EXPECT_EQ(h.w.active_board, h.w.boards[0]);
+    EXPECT_EQ(h.w.counter_count, 2);
+    EXPECT_EQ(h.w.score, 123456);
+    EXPECT_EQ(h.w.keys[3], 9);
+    EXPECT_EQ(h.w.sprite_list[7].x, -5);
+    EXPECT_EQ(h.w.world_sfx_on, 0);
 }
 
 } // namespace

@@ -335,7 +335,7 @@ void install(world &w, parsed_world &p, const char *path, const load_options &op
     w.clear_messages_on_exit = s.clear_messages_on_exit;
     w.swap_only = s.swap_only;
     w.world_sfx_on = s.world_sfx_on;
-    if (s.world_sfx_on) std::memcpy(w.world_sfx, s.world_sfx, sizeof w.world_sfx);
+    std::memcpy(w.world_sfx, s.world_sfx, sizeof w.world_sfx); // all empty when the file has none
     w.world_robot = std::move(s.world_robot);
     robot_free_contents(s.world_robot);
     if (p.is_save) install_save_state(w, s);
