@@ -67,5 +67,35 @@ TEST_F(charset_test, PartialFilesAndMissingFiles) {
     EXPECT_EQ(get_glyph_row(2, 0), 0x55);
 }
 
+TEST_F(charset_test, ShippedGameSetCoversCodePage437) {
+    std::string dir = VTL_SOURCE_DIR "/resources/";
+    ASSERT_EQ(load_charset_file((dir + "vtl_default.chr").c_str()), 0);
+    EXPECT_EQ(load_protected_charset((dir + "vtl_edit.chr").c_str()), 0);
+    auto blank = [](int g) {
+        for (uint8_t row : gs.glyph_table[g])
+            if (row) return false;
+        return true;
+    };
+    for (int g = 0; g < 256; g++)
+        EXPECT_EQ(blank(g), g == 0 || g == 32 || g == 255) << "glyph " << g;
+    EXPECT_TRUE(glyph_is_solid(219));
+    EXPECT_TRUE(glyph_is_solid(256 + 219));
+    EXPECT_FALSE(glyph_is_solid('A'));
+    // Line-drawing glyphs reach the cell edges, so that lines join.
+    auto full_row = [](int g) {
+        for (uint8_t row : gs.glyph_table[g])
+            if (row == 0xFF) return true;
+        return false;
+    };
+    auto full_column = [](int g) {
+        uint8_t all = 0xFF;
+        for (uint8_t row : gs.glyph_table[g]) all &= row;
+        return all != 0;
+    };
+    for (int g : {196, 205, 197, 194, 203, 202}) EXPECT_TRUE(full_row(g)) << "glyph " << g;
+    for (int g : {179, 186, 197, 180, 185, 204}) EXPECT_TRUE(full_column(g)) << "glyph " << g;
+}
+
+
 } // namespace
 } // namespace vtl::test

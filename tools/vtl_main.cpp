@@ -16,6 +16,10 @@ constexpr tool_command tool_commands[] = {
     {"help", "vtl help", vtl::tool_help},
     {"build", "vtl build SOURCE -o WORLD   make a world file from its text source", vtl::tool_build},
     {"dump", "vtl dump WORLD              print a world file as text source", vtl::tool_dump},
+    {"asm", "vtl asm FILE.txt [-o FILE.bc]     assemble a robot program", vtl::tool_asm},
+    {"disasm", "vtl disasm FILE.bc [--base 10|16] [--extras 0|1]", vtl::tool_disasm},
+    {"charset", "vtl charset FILE.chr [-o SHEET.png] [--window [--timeout MS]]   view a character set",
+     vtl::tool_charset},
 };
 
 } // namespace

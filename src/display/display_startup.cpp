@@ -10,7 +10,10 @@
 
 namespace vtl {
 
-void reset_graphics_state() { graphics_state = graphics_state_record{}; }
+void reset_graphics_state() {
+    if (graphics_state.render.release) graphics_state.render.release(graphics_state);
+    graphics_state = graphics_state_record{};
+}
 
 void load_display_resources() {
     auto &gs = graphics_state;

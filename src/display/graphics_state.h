@@ -63,6 +63,8 @@ struct renderer {
     // as 8-bit red, green, blue triplets row by row. False when nothing is shown.
     bool (*read_device)(graphics_state_record &state, uint8_t *rgb, int capacity, int &width,
                         int &height);
+    // Ours: frees the back end's data.
+    void (*release)(graphics_state_record &state);
 };
 
 struct graphics_state_record {

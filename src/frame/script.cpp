@@ -11,7 +11,9 @@
 #include <fstream>
 #include <sstream>
 #include <strings.h>
+#include <unistd.h>
 
+#include "display/dumps.h"
 #include "frame/platform.h"
 #include "input/keycodes.h"
 
@@ -258,6 +260,18 @@ int run_log(const script_op &op) {
 
 int run_quit(const script_op &) { platform_quit(0); }
 
+// Dumps name their file relative to the directory the player started in, so
+// that a world changing the working directory does not move them.
+int run_dump(const script_op &op, int (*write)(const char *)) {
+    if (write(op.text.c_str()) != 0)
+        std::fprintf(stderr, "vantorel: script line %d: cannot write '%s'\n", op.line,
+                     op.text.c_str());
+    return 0;
+}
+int run_screen(const script_op &op) { return run_dump(op, write_screen_text); }
+int run_screenshot(const script_op &op) { return run_dump(op, write_screenshot); }
+int run_framebuffer(const script_op &op) { return run_dump(op, write_framebuffer_png); }
+
 // ---- Parsers needing ranges
 
 bool parse_wait(const std::string &a, script_op &op, std::string &e) {
@@ -273,6 +287,18 @@ bool parse_pad_axis(const std::string &a, script_op &op, std::string &e) {
 bool parse_mouse_move(const std::string &a, script_op &op, std::string &e) {
     return parse_numbers(a, op, e, {{0, 65535}, {0, 65535}}, "device x and y");
 }
+// A file name: the rest of the line, which may hold spaces.
+bool parse_file(const std::string &args, script_op &op, std::string &error) {
+    if (args.empty()) {
+        error = "expects a file name";
+        return false;
+    }
+    op.text = args;
+    char cwd[4096];
+    if (op.text[0] != '/' && ::getcwd(cwd, sizeof cwd)) op.text = std::string(cwd) + "/" + op.text;
+    return true;
+}
+
 bool parse_mouse_button(const std::string &a, script_op &op, std::string &e) {
     return parse_numbers(a, op, e, {{1, 5}}, "a button number 1..5");
 }
@@ -290,6 +316,9 @@ constexpr script_command commands[] = {
     {"mouse_press", "mouse_press BUTTON", parse_mouse_button, run_mouse_press},
     {"mouse_release", "mouse_release BUTTON", parse_mouse_button, run_mouse_release},
     {"log", "log TEXT", parse_text, run_log},
+    {"screen", "screen FILE", parse_file, run_screen},
+    {"screenshot", "screenshot FILE", parse_file, run_screenshot},
+    {"framebuffer", "framebuffer FILE", parse_file, run_framebuffer},
     {"quit", "quit", parse_nothing, run_quit},
 };
 

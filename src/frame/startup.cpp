@@ -13,8 +13,11 @@
 #include "frame/platform.h"
 #include "frame/random.h"
 #include "frame/script.h"
-#include "frame/standin_video.h"
+#include "display/palette.h"
+#include "display/text_screen.h"
+#include "display/video.h"
 #include "input/input_state.h"
+#include "world/world.h"
 
 namespace vtl {
 
@@ -29,13 +32,12 @@ void set_program_name(char (&field)[512], const char *name) {
 
 namespace {
 
-config_record settings; // moves into the world record when that exists
 
 void change_dir(const char *dir) {
     if (dir[0] && ::chdir(dir) != 0) std::fprintf(stderr, "vantorel: cannot enter %s\n", dir);
 }
 
-void read_settings(int argc, char **argv) {
+void read_settings(config_record &settings, int argc, char **argv) {
     dir_part(resource_path(resource_config), config_dir, sizeof config_dir);
     change_dir(config_dir);
     config_defaults(settings);
@@ -46,9 +48,10 @@ void read_settings(int argc, char **argv) {
 
 // Stands in for the title screen: paced polls and presents until escape.
 void title_standin() {
+    fade_in_instant();
     for (;;) {
         update_events_paced();
-        standin_present();
+        present_screen();
         if (input_state.key_this_update == key_escape) return;
     }
 }
@@ -62,9 +65,13 @@ int run_program(int argc, char **argv) {
         // Nothing started; on a desktop the status tells the caller so.
         platform_quit(1);
     }
+    // The one world record of the run, owned here from start to end.
+    world *game = new world;
+    world_init(*game);
+    config_record &settings = game->config;
     set_program_name(curr_file, "HOLLOWS.VTL");
     set_program_name(curr_sav, "SAVED.SAV");
-    read_settings(argc, argv);
+    read_settings(settings, argc, argv);
 
     if (settings.automation.input_script[0]) {
         std::string message;
@@ -78,13 +85,25 @@ int run_program(int argc, char **argv) {
     if (settings.automation.random_seed) random_set_seed(settings.automation.random_seed);
 
     platform_init(settings);
-    install_platform_input_services({});
+    install_platform_input_services(display_input_services());
     open_joysticks();
-    if (standin_video_start()) {
+    set_pointer_size(8, 14);
+    if (start_video(settings)) {
+        set_pointer_cell(39, 12);
+        set_cursor_shape(cursor_hidden);
+        reset_scroll_colors(*game);
         set_program_name(curr_file, settings.startup_file);
         set_program_name(curr_sav, settings.save_file);
+        game->speed = game->config_speed = settings.vtl_speed;
         title_standin();
+        fade_out_gradual();
+        if (game->loaded) {
+            world_clear_boards(*game);
+            world_clear_state(*game);
+        }
     }
+    world_shutdown(*game);
+    delete game;
     free_resources();
     platform_quit(0);
 }

@@ -1,0 +1,172 @@
+// The WAV reader, the fallback to the platform's loader for compressed
+// encodings, and the WAV stream itself.
+#include "audio/wav_stream.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstring>
+
+#include "audio/resampler.h"
+
+namespace vtl {
+
+namespace {
+
+uint32_t dword_at(const uint8_t *p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint32_t word_at(const uint8_t *p) { return p[0] | (p[1] << 8); }
+
+void take_u8(const uint8_t *data, size_t count, std::vector<int16_t> &out) {
+    out.resize(count);
+    for (size_t i = 0; i < count; i++) out[i] = static_cast<int16_t>((data[i] - 128) * 256);
+}
+
+void take_s8(const uint8_t *data, size_t count, std::vector<int16_t> &out) {
+    out.resize(count);
+    for (size_t i = 0; i < count; i++) out[i] = static_cast<int16_t>(static_cast<int8_t>(data[i]) * 256);
+}
+
+void take_s16(const uint8_t *data, size_t count, std::vector<int16_t> &out) {
+    out.resize(count);
+    for (size_t i = 0; i < count; i++)
+        out[i] = static_cast<int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+}
+
+// Encodings other than PCM (ADPCM and the like) go to the platform loader.
+int platform_wav(const std::vector<uint8_t> &file, wav_sound &out) {
+    SDL_RWops *rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    if (!rw) return -1;
+    SDL_AudioSpec spec;
+    Uint8 *buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return -1;
+    int result = -1;
+    int channels = spec.channels;
+    if ((channels == 1 || channels == 2) && spec.freq > 0) {
+        int bytes = spec.format == AUDIO_S16LSB ? 2 : 1;
+        size_t count = length / (bytes * channels) * channels;
+        if (count > 0) {
+            result = 0;
+            if (spec.format == AUDIO_U8)
+                take_u8(buffer, count, out.samples);
+            else if (spec.format == AUDIO_S8)
+                take_s8(buffer, count, out.samples);
+            else if (spec.format == AUDIO_S16LSB)
+                take_s16(buffer, count, out.samples);
+            else
+                result = -1;
+            out.channels = channels;
+            out.rate = static_cast<uint32_t>(spec.freq);
+        }
+    }
+    SDL_FreeWAV(buffer);
+    return result;
+}
+
+struct wav_stream : resampled_stream {
+    wav_sound sound;
+    size_t frame_count = 0;
+    size_t index = 0; // next frame
+    bool ran_out = false;
+};
+
+wav_stream *as_wav(sound_stream *s) { return static_cast<wav_stream *>(s); }
+
+int decode_wav(resampled_stream *s, int16_t *out, int frames) {
+    wav_stream *w = static_cast<wav_stream *>(s);
+    int ch = w->channel_count, done = 0;
+    while (done < frames) {
+        if (w->index >= w->frame_count) {
+            if (!w->loop_flag || w->frame_count == 0) {
+                w->ran_out = true;
+                break;
+            }
+            w->index = 0;
+        }
+        size_t take = std::min<size_t>(frames - done, w->frame_count - w->index);
+        std::memcpy(out + done * ch, w->sound.samples.data() + w->index * ch,
+                    sizeof(int16_t) * take * ch);
+        w->index += take;
+        done += static_cast<int>(take);
+    }
+    return done;
+}
+
+int wav_mix(sound_stream *s, int32_t *mix, int frames) {
+    wav_stream *w = as_wav(s);
+    if (w->ran_out) return 1;
+    resample_into(w, mix, frames);
+    return 0;
+}
+
+void wav_volume(sound_stream *s, int volume) { s->gain = volume * 256 / 255; }
+void wav_looping(sound_stream *s, int loop) { s->loop_flag = loop; }
+void wav_seek(sound_stream *s, int position) {
+    wav_stream *w = as_wav(s);
+    if (position >= 0 && static_cast<size_t>(position) < w->frame_count) w->index = position;
+}
+int wav_position(sound_stream *s) { return static_cast<int>(as_wav(s)->index); }
+void wav_free(sound_stream *s) { delete as_wav(s); }
+void wav_set_rate(sound_stream *s, uint32_t rate) {
+    wav_stream *w = as_wav(s);
+    resampler_set_rate(w, rate ? rate : w->sound.rate);
+}
+uint32_t wav_rate(sound_stream *s) { return as_wav(s)->rate; }
+
+constexpr stream_ops wav_ops = {wav_mix,      wav_volume, wav_looping, nullptr,      wav_seek,
+                                nullptr,      wav_position, wav_free,  wav_set_rate, wav_rate};
+
+} // namespace
+
+int parse_wav(const std::vector<uint8_t> &file, wav_sound &out) {
+    if (file.size() < 12) return -1;
+    const uint8_t *d = file.data();
+    if (std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0) return -1;
+    uint64_t usable = std::min<uint64_t>(uint64_t(dword_at(d + 4)) + 8, file.size());
+
+    const uint8_t *fmt = nullptr, *data = nullptr;
+    uint64_t data_length = 0;
+    for (uint64_t pos = 12; pos + 8 <= usable;) {
+        uint64_t length = std::min<uint64_t>(dword_at(d + pos + 4), usable - pos - 8);
+        const uint8_t *body = d + pos + 8;
+        if (std::memcmp(d + pos, "fmt ", 4) == 0 && !fmt) {
+            if (length < 16) return -1;
+            fmt = body;
+        } else if (std::memcmp(d + pos, "data", 4) == 0 && !data) {
+            data = body;
+            data_length = length;
+        }
+        // Chunks of odd length are followed by a pad byte.
+        pos += 8 + length + (length & 1);
+    }
+    if (!fmt) return -1;
+    if (word_at(fmt) != 1) return platform_wav(file, out);
+
+    uint32_t channels = word_at(fmt + 2), rate = dword_at(fmt + 4);
+    uint32_t bytes = (word_at(fmt + 14) + 7) / 8;
+    if (channels < 1 || channels > 2 || bytes < 1 || bytes > 2 || rate == 0) return -1;
+    size_t count = data_length / (bytes * channels) * channels;
+    if (!data || count == 0) return -1;
+    if (bytes == 1)
+        take_u8(data, count, out.samples);
+    else
+        take_s16(data, count, out.samples);
+    out.channels = static_cast<int32_t>(channels);
+    out.rate = rate;
+    return 0;
+}
+
+sound_stream *make_wav_stream(wav_sound &&sound, uint32_t rate) {
+    auto *w = new wav_stream;
+    w->ops = &wav_ops;
+    w->channel_count = sound.channels;
+    w->apply_volume = 1;
+    w->decode = decode_wav;
+    w->frame_count = sound.samples.size() / sound.channels;
+    w->sound = std::move(sound);
+    wav_set_rate(w, rate);
+    return w;
+}
+
+} // namespace vtl

@@ -1,0 +1,113 @@
+// Handheld pixel work. Halving happens once per table entry, so a glyph row
+// still costs two stores; squeezing copies whole lines where it can.
+#include "display/gp2x_pixels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/cell_loop.h"
+#include "display/palette.h"
+
+namespace vtl {
+
+uint16_t half_mask_of(uint32_t r, uint32_t g, uint32_t b) {
+    return static_cast<uint16_t>((r & (r >> 1)) | (g & (g >> 1)) | (b & (b >> 1)));
+}
+
+void gp2x_nibble_table(uint32_t *table, int mode, int bg, int fg, const uint32_t *device_pixels,
+                       uint16_t half_mask) {
+    uint16_t pair[4];
+    if (mode == 0) {
+        // Mode 0 knows only the 32 colours of its output palette.
+        auto f = static_cast<uint16_t>(device_pixels[fg & 31]);
+        auto b = static_cast<uint16_t>(device_pixels[bg & 31]);
+        uint16_t mixed = f == b ? f : average_pixel(f, b, half_mask);
+        pair[0] = b;
+        pair[1] = mixed;
+        pair[2] = mixed;
+        pair[3] = f;
+    } else {
+        for (int v = 0; v < 4; v++)
+            pair[v] = static_cast<uint16_t>(device_pixels[enhanced_entry(mode, bg, fg, v)]);
+    }
+    for (int n = 0; n < 16; n++) table[n] = pair[n >> 2] | (static_cast<uint32_t>(pair[n & 3]) << 16);
+}
+
+namespace {
+
+void average_line(const uint16_t *a, const uint16_t *b, uint16_t *out, uint16_t half_mask) {
+    // Two pixels a word: the mask also cuts the bit that shifts across.
+    const uint32_t mask2 = half_mask | (static_cast<uint32_t>(half_mask) << 16);
+    for (int x = 0; x < gp2x_width; x += 2) {
+        uint32_t wa, wb;
+        std::memcpy(&wa, a + x, 4);
+        std::memcpy(&wb, b + x, 4);
+        uint32_t w = wa;
+        if (wa != wb) {
+            w = ((wa >> 1) & mask2) + ((wb >> 1) & mask2);
+            if ((wa & 0xFFFF) == (wb & 0xFFFF)) w = (w & 0xFFFF0000u) | (wa & 0xFFFF);
+            if ((wa >> 16) == (wb >> 16)) w = (w & 0xFFFF) | (wa & 0xFFFF0000u);
+        }
+        std::memcpy(out + x, &w, 4);
+    }
+}
+
+} // namespace
+
+void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask) {
+    int accumulator = 0;
+    const uint16_t *line = frame;
+    for (int d = 0; d < gp2x_height; d++, out += pitch) {
+        auto *dst = reinterpret_cast<uint16_t *>(out);
+        accumulator += 11;
+        if (accumulator > 23) {
+            average_line(line, line + gp2x_width, dst, half_mask);
+            line += 2 * gp2x_width;
+            accumulator -= 24;
+        } else {
+            std::memcpy(dst, line, gp2x_width * 2);
+            line += gp2x_width;
+        }
+    }
+}
+
+void gp2x_draw_cells(graphics_state_record &state, gp2x_data &data) {
+    int mode = state.display_mode;
+    const uint32_t *pixels = state.device_pixels;
+    uint16_t mask = data.half_mask;
+    draw_cells_into<uint32_t>(state, reinterpret_cast<uint8_t *>(data.frame), gp2x_frame_pitch,
+                              [&](uint32_t *table, int bg, int fg) {
+                                  gp2x_nibble_table(table, mode, bg, fg, pixels, mask);
+                              });
+}
+
+void gp2x_cursor_bar(gp2x_data &data, const uint32_t *device_pixels, int x, int y, int color,
+                     int rows, int first_row) {
+    if (x < 0 || x >= screen_columns || y < 0 || y >= screen_rows) return;
+    auto p = static_cast<uint16_t>(device_pixels[color & 255]);
+    first_row = std::clamp(first_row, 0, glyph_height);
+    rows = std::clamp(rows, 0, glyph_height - first_row);
+    for (int r = 0; r < rows; r++) {
+        uint16_t *line = data.frame[y * glyph_height + first_row + r] + x * 4;
+        std::fill(line, line + 4, p);
+    }
+}
+
+void gp2x_invert(gp2x_data &data, int x, int y, int width, int height) {
+    x = std::clamp(x, 0, frame_width);
+    y = std::clamp(y, 0, frame_height);
+    int first_word = x / 4;
+    int words = std::min(width / 4, gp2x_width / 2 - first_word);
+    int rows = std::min(height, frame_height - y);
+    for (int r = 0; r < rows; r++) {
+        auto *line = reinterpret_cast<uint8_t *>(data.frame[y + r]) + first_word * 4;
+        for (int w = 0; w < words; w++) {
+            uint32_t v;
+            std::memcpy(&v, line + w * 4, 4);
+            v = ~v;
+            std::memcpy(line + w * 4, &v, 4);
+        }
+    }
+}
+
+} // namespace vtl

@@ -1,0 +1,45 @@
+// The handheld's pixel work, free of the video library: nibble tables that
+// halve the frame horizontally, pixel averaging, and the 350-to-240 squeeze.
+#pragma once
+
+#include <cstdint>
+
+#include "display/graphics_state.h"
+
+namespace vtl {
+
+constexpr int gp2x_width = 320;
+constexpr int gp2x_height = 240;
+constexpr int gp2x_frame_pitch = gp2x_width * 2; // bytes per intermediate line
+
+// (R & R >> 1) | (G & G >> 1) | (B & B >> 1): the bits that survive halving.
+uint16_t half_mask_of(uint32_t red_mask, uint32_t green_mask, uint32_t blue_mask);
+
+inline uint16_t average_pixel(uint16_t a, uint16_t b, uint16_t half_mask) {
+    if (a == b) return a;
+    return static_cast<uint16_t>(((a >> 1) & half_mask) + ((b >> 1) & half_mask));
+}
+
+// Fills the 16-entry table for the cell colours in the given mode; each
+// entry holds two 16-bit pixels, the left one in the low half.
+void gp2x_nibble_table(uint32_t *table, int mode, int bg, int fg, const uint32_t *device_pixels,
+                       uint16_t half_mask);
+
+// Produces the 240 device lines from the 350 intermediate lines (320 pixels
+// each, gp2x_frame_pitch bytes apart) into out, pitch bytes per device line.
+void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask);
+
+// What the handheld back end keeps between frames.
+struct gp2x_data {
+    void *surface; // the video library's device surface
+    uint16_t half_mask;
+    uint16_t frame[frame_height][gp2x_width];
+};
+
+// Renders all cells into the intermediate frame.
+void gp2x_draw_cells(graphics_state_record &state, gp2x_data &data);
+void gp2x_cursor_bar(gp2x_data &data, const uint32_t *device_pixels, int x, int y, int color,
+                     int rows, int first_row);
+void gp2x_invert(gp2x_data &data, int x, int y, int width, int height);
+
+} // namespace vtl

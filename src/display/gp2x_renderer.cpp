@@ -1,0 +1,127 @@
+// The handheld back end: a 320 x 240 framebuffer at 16 bits per pixel. The
+// 640 x 350 logical frame is halved while drawing into an intermediate
+// 320 x 350 frame and squeezed to 240 lines when shown.
+#include <SDL.h>
+
+#include <new>
+
+#include "display/gp2x_pixels.h"
+#include "display/palette.h"
+#include "display/renderers.h"
+#include "display/sdl_window.h"
+#include "display/text_screen.h"
+#include "display/video.h"
+#include "frame/platform.h"
+
+namespace vtl {
+
+namespace {
+
+gp2x_data &data_of(graphics_state_record &s) { return *static_cast<gp2x_data *>(s.backend); }
+SDL_Surface *surface_of(graphics_state_record &s) {
+    return s.backend ? static_cast<SDL_Surface *>(data_of(s).surface) : nullptr;
+}
+
+bool open_display(graphics_state_record &s, config_record &) {
+    if (!s.backend) s.backend = new (std::nothrow) gp2x_data{};
+    if (!s.backend) return false;
+    s.window_width = s.fullscreen_width = gp2x_width;
+    s.window_height = s.fullscreen_height = gp2x_height;
+    s.depth = 16;
+    s.resizable = 0;
+    return apply_video_mode();
+}
+
+bool probe_mode(graphics_state_record &, int w, int h, int depth, int fullscreen, int resizable) {
+    return SDL_VideoModeOK(w, h, 16, video_flags(depth, fullscreen, resizable)) != 0;
+}
+
+bool apply_mode(graphics_state_record &s, int w, int h, int depth, int fullscreen, int resizable) {
+    SDL_Surface *surface = SDL_SetVideoMode(w, h, 16, video_flags(depth, fullscreen, resizable));
+    data_of(s).surface = surface;
+    if (!surface) return false;
+    const SDL_PixelFormat *f = surface->format;
+    data_of(s).half_mask = half_mask_of(f->Rmask, f->Gmask, f->Bmask);
+    return true;
+}
+
+void load_colors(graphics_state_record &s, const palette_entry *palette, int count) {
+    SDL_Surface *surface = surface_of(s);
+    if (!surface) return;
+    for (int i = 0; i < count; i++)
+        s.device_pixels[i] =
+            SDL_MapRGBA(surface->format, palette[i].r, palette[i].g, palette[i].b, 255);
+}
+
+void on_window_resize(graphics_state_record &, int, int) {
+    present_screen();
+    refresh_palette();
+}
+
+void pixel_to_frame(graphics_state_record &, int dx, int dy, int &fx, int &fy, int &min_x,
+                    int &min_y, int &max_x, int &max_y) {
+    fx = dx * 2;
+    fy = dy * 35 / 24;
+    min_x = 0;
+    min_y = 0;
+    max_x = gp2x_width - 1;
+    max_y = gp2x_height - 1;
+}
+
+void frame_to_pixel(graphics_state_record &, int fx, int fy, int &dx, int &dy) {
+    dx = fx / 2;
+    dy = fy * 24 / 35;
+}
+
+void draw_cells(graphics_state_record &s) {
+    if (s.backend) gp2x_draw_cells(s, data_of(s));
+}
+
+void draw_cursor_bar(graphics_state_record &s, int x, int y, int color, int rows, int first) {
+    if (s.backend) gp2x_cursor_bar(data_of(s), s.device_pixels, x, y, color, rows, first);
+}
+
+void invert_rect(graphics_state_record &s, int x, int y, int w, int h) {
+    if (s.backend) gp2x_invert(data_of(s), x, y, w, h);
+}
+
+void flip_frame(graphics_state_record &s) {
+    SDL_Surface *surface = surface_of(s);
+    if (!surface || surface->w < gp2x_width || surface->h < gp2x_height ||
+        surface->format->BytesPerPixel != 2)
+        return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    squeeze_frame(&data_of(s).frame[0][0], static_cast<uint8_t *>(surface->pixels), surface->pitch,
+                  data_of(s).half_mask);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_Flip(surface);
+}
+
+bool read_device(graphics_state_record &s, uint8_t *rgb, int capacity, int &w, int &h) {
+    return read_video_surface(surface_of(s), rgb, capacity, w, h);
+}
+
+void release(graphics_state_record &s) {
+    delete static_cast<gp2x_data *>(s.backend);
+    s.backend = nullptr;
+}
+
+} // namespace
+
+void register_gp2x_renderer(renderer &r) {
+    r.open_display = open_display;
+    r.probe_mode = probe_mode;
+    r.apply_mode = apply_mode;
+    r.load_colors = load_colors;
+    r.on_window_resize = on_window_resize;
+    r.pixel_to_frame = pixel_to_frame;
+    r.frame_to_pixel = frame_to_pixel;
+    r.draw_cells = draw_cells;
+    r.draw_cursor_bar = draw_cursor_bar;
+    r.invert_rect = invert_rect;
+    r.flip_frame = flip_frame;
+    r.read_device = read_device;
+    r.release = release;
+}
+
+} // namespace vtl

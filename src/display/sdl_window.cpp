@@ -1,0 +1,50 @@
+// Window caption, system cursor and surface read-back over the video library.
+#include "display/sdl_window.h"
+
+#include <SDL.h>
+
+namespace vtl {
+
+void set_window_caption(const char *title, const char *icon_title) {
+    SDL_WM_SetCaption(title, icon_title);
+}
+
+void hide_system_cursor() { SDL_ShowCursor(SDL_DISABLE); }
+
+void warp_system_pointer(int x, int y) {
+    if (SDL_GetVideoSurface() && x >= 0 && y >= 0)
+        SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+}
+
+bool read_video_surface(void *surface_ptr, uint8_t *rgb, int capacity, int &width, int &height) {
+    auto *s = static_cast<SDL_Surface *>(surface_ptr);
+    if (!s) return false;
+    width = s->w;
+    height = s->h;
+    if (static_cast<long>(width) * height * 3 > capacity) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    int bpp = s->format->BytesPerPixel;
+    for (int y = 0; y < height; y++) {
+        const auto *line = static_cast<const uint8_t *>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < width; x++) {
+            Uint32 p = 0;
+            const uint8_t *at = line + x * bpp;
+            switch (bpp) {
+            case 1: p = *at; break;
+            case 2: p = *reinterpret_cast<const Uint16 *>(at); break;
+            case 3: p = at[0] | (at[1] << 8) | (at[2] << 16); break;
+            default: p = *reinterpret_cast<const Uint32 *>(at); break;
+            }
+            Uint8 r, g, b;
+            SDL_GetRGB(p, s->format, &r, &g, &b);
+            uint8_t *out = rgb + (static_cast<long>(y) * width + x) * 3;
+            out[0] = r;
+            out[1] = g;
+            out[2] = b;
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return true;
+}
+
+} // namespace vtl

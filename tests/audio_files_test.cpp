@@ -1,0 +1,228 @@
+// Sound files: the WAV reader and its fallback, SAM conversion beside the
+// SAM file, Ogg Vorbis through the decoder, and the resampler's modes.
+#include "audio_support.h"
+
+#include <cstdlib>
+
+#include "audio/wav_stream.h"
+
+namespace vtl::test {
+namespace {
+
+using files_test = audio_test;
+
+std::vector<uint8_t> chunk(const char *tag, std::vector<uint8_t> body) {
+    std::vector<uint8_t> out;
+    put_text(out, tag);
+    put_le(out, static_cast<uint32_t>(body.size()), 4);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+std::vector<uint8_t> fmt_body(int format, int channels, uint32_t rate, int bits) {
+    std::vector<uint8_t> b;
+    put_le(b, format, 2);
+    put_le(b, channels, 2);
+    put_le(b, rate, 4);
+    put_le(b, rate * channels * bits / 8, 4);
+    put_le(b, channels * bits / 8, 2);
+    put_le(b, bits, 2);
+    return b;
+}
+
+std::vector<uint8_t> riff(std::vector<std::vector<uint8_t>> chunks, int length_adjust = 0) {
+    std::vector<uint8_t> body;
+    for (auto &c : chunks) body.insert(body.end(), c.begin(), c.end());
+    std::vector<uint8_t> out;
+    put_text(out, "RIFF");
+    put_le(out, static_cast<uint32_t>(4 + body.size() + length_adjust), 4);
+    put_text(out, "WAVE");
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+struct wav_case {
+    const char *what;
+    std::vector<uint8_t> file;
+    int result;
+    int channels;
+    uint32_t rate;
+    std::vector<int16_t> first; // leading samples expected
+};
+
+TEST(wav_reader, AcceptsPcmAndRejectsDamage) {
+    const std::vector<uint8_t> four_u8 = {0, 128, 255, 129};
+    const std::vector<uint8_t> two_s16_stereo = {0x34, 0x12, 0xFF, 0xFF, 0x00, 0x80, 0x01, 0x00};
+    std::vector<wav_case> cases = {
+        {"8-bit unsigned mono", riff({chunk("fmt ", fmt_body(1, 1, 11025, 8)), chunk("data", four_u8)}),
+         0, 1, 11025, {-32768, 0, 32512, 256}},
+        {"16-bit stereo", riff({chunk("fmt ", fmt_body(1, 2, 44100, 16)), chunk("data", two_s16_stereo)}),
+         0, 2, 44100, {0x1234, -1, -32768, 1}},
+        {"odd chunk before the data is padded",
+         riff({chunk("fmt ", fmt_body(1, 1, 8000, 8)), chunk("LIST", {1, 2, 3}), {0},
+               chunk("data", four_u8)}),
+         0, 1, 8000, {-32768, 0}},
+        {"data length past the end is cut to the file",
+         [&] {
+             auto f = riff({chunk("fmt ", fmt_body(1, 1, 8000, 8)), chunk("data", four_u8)});
+             f[40] = 200; // the data chunk claims 200 bytes
+             return f;
+         }(),
+         0, 1, 8000, {-32768, 0, 32512, 256}},
+        {"RIFF length shorter than the file hides the data",
+         riff({chunk("fmt ", fmt_body(1, 1, 8000, 8)), chunk("data", four_u8)}, -12), -1, 0, 0, {}},
+        {"no data chunk", riff({chunk("fmt ", fmt_body(1, 1, 8000, 8))}), -1, 0, 0, {}},
+        {"empty data chunk", riff({chunk("fmt ", fmt_body(1, 1, 8000, 8)), chunk("data", {})}), -1, 0, 0, {}},
+        {"short fmt chunk", riff({chunk("fmt ", {1, 0, 1, 0}), chunk("data", four_u8)}), -1, 0, 0, {}},
+        {"three channels", riff({chunk("fmt ", fmt_body(1, 3, 8000, 8)), chunk("data", four_u8)}), -1, 0, 0, {}},
+        {"rate 0", riff({chunk("fmt ", fmt_body(1, 1, 0, 8)), chunk("data", four_u8)}), -1, 0, 0, {}},
+        {"24-bit", riff({chunk("fmt ", fmt_body(1, 1, 8000, 24)), chunk("data", {1, 2, 3})}), -1, 0, 0, {}},
+        {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, -1, 0, 0, {}},
+        {"truncated header", {'R', 'I', 'F', 'F', 4}, -1, 0, 0, {}},
+        {"unknown encoding the fallback cannot read",
+         riff({chunk("fmt ", fmt_body(0x55, 1, 8000, 8)), chunk("data", four_u8)}), -1, 0, 0, {}},
+    };
+    for (const wav_case &c : cases) {
+        wav_sound sound;
+        EXPECT_EQ(parse_wav(c.file, sound), c.result) << c.what;
+        if (c.result != 0) continue;
+        EXPECT_EQ(sound.channels, c.channels) << c.what;
+        EXPECT_EQ(sound.rate, c.rate) << c.what;
+        ASSERT_GE(sound.samples.size(), c.first.size()) << c.what;
+        for (size_t i = 0; i < c.first.size(); i++) EXPECT_EQ(sound.samples[i], c.first[i]) << c.what << " " << i;
+    }
+}
+
+bool have_tool(const char *tool) {
+    std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Encodings other than PCM go through the platform's loader.
+TEST_F(files_test, CompressedWavPlaysThroughTheFallback) {
+    if (!have_tool("sox")) GTEST_SKIP() << "sox is not installed (scripts/packages.txt lists it)";
+    ASSERT_EQ(std::system("sox -q -n -r 22050 -c 1 -e ima-adpcm adpcm.wav synth 0.5 sine 441 vol 0.5"), 0);
+    wav_sound sound;
+    ASSERT_EQ(parse_wav(read_file("adpcm.wav"), sound), 0);
+    EXPECT_EQ(sound.rate, 22050u);
+    EXPECT_EQ(sound.channels, 1);
+    start_sample(0, "adpcm.wav");
+    EXPECT_NEAR(crossing_frequency(left(render(11025)), 44100), 441, 3);
+}
+
+TEST_F(files_test, SamIsConvertedToWavBesideIt) {
+    std::vector<uint8_t> raw = {0x00, 0x7F, 0x80, 0xFF, 0x40};
+    write_file("Boom.SAM", raw);
+    start_sample(0, "boom.sam");
+    EXPECT_EQ(audio_stream_count(), 2);
+
+    std::vector<uint8_t> wav = read_file("Boom.wav");
+    ASSERT_EQ(wav.size(), 44u + raw.size());
+    std::vector<uint8_t> header;
+    put_text(header, "RIFF");
+    put_le(header, 36 + 5, 4);
+    put_text(header, "WAVE");
+    put_text(header, "fmt ");
+    for (uint32_t v : {16u}) put_le(header, v, 4);
+    put_le(header, 1, 2);
+    put_le(header, 1, 2);
+    put_le(header, 8363, 4);
+    put_le(header, 8363, 4);
+    put_le(header, 1, 2);
+    put_le(header, 8, 2);
+    put_text(header, "data");
+    put_le(header, 5, 4);
+    EXPECT_EQ(std::vector<uint8_t>(wav.begin(), wav.begin() + 44), header);
+    EXPECT_EQ(std::vector<uint8_t>(wav.begin() + 44, wav.end()),
+              (std::vector<uint8_t>{0x80, 0xFF, 0x00, 0x7F, 0xC0}));
+    // Nothing of the conversion's temporary file is left.
+    int entries = 0;
+    for (auto &e : std::filesystem::directory_iterator(".")) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 2);
+}
+
+TEST_F(files_test, SamBesideANonEmptyWavIsNotConvertedAgain) {
+    write_file("hit.sam", std::vector<uint8_t>(100, 0x10));
+    std::vector<uint8_t> existing = wav_image(44100, 1, 16, constant(1234, 4410));
+    write_file("hit.wav", existing);
+    start_sample(0, "hit.sam");
+    EXPECT_EQ(read_file("hit.wav"), existing);
+    EXPECT_EQ(render(1000).back(), 1234); // the WAV plays, not the SAM data
+
+    // An empty WAV (a conversion that never finished) is written anew.
+    stop_samples();
+    write_file("hit.wav", {});
+    start_sample(0, "hit.sam");
+    EXPECT_EQ(read_file("hit.wav").size(), 144u);
+    EXPECT_EQ(render(200).back(), 0x10 * 256); // 100 frames at 8363 Hz last 527 output frames
+}
+
+TEST_F(files_test, OggPlaysAtItsPitchAndEnds) {
+    if (!have_tool("oggenc")) GTEST_SKIP() << "oggenc is not installed (vorbis-tools, scripts/packages.txt)";
+    write_file("tone.wav", wav_image(22050, 2, 16, [] {
+                   std::vector<int> s;
+                   for (int v : sine(441, 22050, 22050 / 2, 12000)) s.insert(s.end(), {v, v});
+                   return s;
+               }()));
+    ASSERT_EQ(std::system("oggenc -Q -o Tone.ogg tone.wav"), 0);
+    start_sample(0, "tone.ogg");
+    ASSERT_EQ(audio_stream_count(), 2);
+    std::vector<int16_t> out = render(22050);
+    EXPECT_NEAR(crossing_frequency(left(out), 44100), 441, 3);
+    EXPECT_GT(rms(left(out)), 3000.0);
+    render(2000);
+    EXPECT_EQ(audio_stream_count(), 1);
+
+    // As music it repeats from the start instead.
+    start_module("tone.ogg");
+    render(44100 * 2);
+    EXPECT_TRUE(module_is_playing());
+    EXPECT_GT(rms(left(render(4410))), 3000.0);
+    EXPECT_GT(get_module_position(), 0);
+}
+
+TEST_F(files_test, DamagedOggPlaysNothing) {
+    write_file("bad.ogg", {'O', 'g', 'g', 'S', 0, 2, 0, 0});
+    start_sample(0, "bad.ogg");
+    start_module("bad.ogg");
+    EXPECT_EQ(audio_stream_count(), 1);
+}
+
+// A 22050 Hz sine played at 44100: every mode keeps the pitch, and each
+// better mode comes closer to the true curve.
+TEST(resampler, ModesApproachTheTrueWaveInOrder) {
+    char name[] = "/tmp/vtl_resample_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    auto old = std::filesystem::current_path();
+    std::filesystem::current_path(name);
+    write_file("s.wav", wav_image(22050, 1, 16, sine(1000, 22050, 22050, 10000)));
+    double error[3];
+    for (int mode = 0; mode < 3; mode++) {
+        config_record c = audio_config();
+        c.resample_mode = mode;
+        start_audio(c);
+        start_sample(0, "s.wav");
+        std::vector<int16_t> out = left(render(20000));
+        EXPECT_NEAR(crossing_frequency(out, 44100), 1000, 2) << mode;
+        // Find the delay the prologue adds, then compare with the true curve.
+        double best = 1e18;
+        for (int delay = 0; delay < 12; delay++) {
+            double sum = 0;
+            for (int j = 1000; j < 19000; j++) {
+                double truth = 10000 * std::sin(2 * M_PI * 1000 * (j - delay) / 44100.0);
+                sum += (out[j] - truth) * (out[j] - truth);
+            }
+            best = std::min(best, sum);
+        }
+        error[mode] = std::sqrt(best / 18000);
+        stop_audio();
+    }
+    EXPECT_LT(error[1], error[0] * 0.6);
+    EXPECT_LT(error[2], error[1]);
+    EXPECT_LT(error[2], 100);
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(name);
+}
+
+} // namespace
+} // namespace vtl::test

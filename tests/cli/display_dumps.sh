@@ -1,0 +1,47 @@
+#!/bin/sh
+# A headless scripted run writes the three screen dumps: the text screen, the
+# palette screenshot and the device frame of each back end.
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+
+if ! command -v pngcheck >/dev/null; then
+    echo "skipped: pngcheck is not installed (apt-get install pngcheck)"
+    exit 0
+fi
+
+cat > run.txt <<'SCRIPT'
+wait 3
+screen screen.txt
+screenshot shot.png
+framebuffer device.png
+quit
+SCRIPT
+
+"$build/vantorel" headless=1 input_script=run.txt || fail "the desktop run failed"
+[ "$(wc -l < screen.txt)" -eq 50 ] || fail "screen.txt does not have 50 lines"
+head -25 screen.txt | awk '{ if (length($0) != 80) exit 1 }' || fail "a text line is not 80 characters"
+tail -25 screen.txt | grep -vqE '^[0-9a-f]{160}$' && fail "a colour line is not 80 hex pairs"
+pngcheck -q shot.png || fail "pngcheck rejects the screenshot"
+pngcheck -v shot.png | grep -q '640 x 350 image, 8-bit palette' || fail "screenshot is not 640 x 350 palette"
+pngcheck -v shot.png | grep -q '32 palette entries' || fail "mode-0 screenshot palette is not 32 entries"
+pngcheck -q device.png || fail "pngcheck rejects the desktop frame"
+pngcheck -v device.png | grep -q '640 x 350 image, 24-bit RGB' || fail "desktop frame is not 640 x 350"
+
+"$build/vantorel" headless=1 video_output=gp2x input_script=run.txt || fail "the handheld run failed"
+pngcheck -v device.png | grep -q '320 x 240 image, 24-bit RGB' || fail "handheld frame is not 320 x 240"
+
+# A failed dump is reported and the run goes on.
+printf 'screenshot no/such/dir/x.png\nlog after\nquit\n' > bad.txt
+out=$("$build/vantorel" headless=1 input_script=bad.txt 2>err.txt) || fail "a failed dump ended the run"
+grep -q "cannot write '.*no/such/dir/x.png'" err.txt || fail "no message for a failed dump"
+echo "$out" | grep -q after || fail "the run stopped at the failed dump"
+
+# The character-set sheet of the toolkit writes a screenshot too.
+"$build/vtl" charset "$source_dir/resources/vtl_default.chr" -o sheet.png || fail "vtl charset failed"
+pngcheck -q sheet.png || fail "pngcheck rejects the sheet"
+"$build/vtl" charset missing.chr -o sheet.png 2>/dev/null && fail "vtl charset accepted a missing file"
+echo "display dumps: ok"

@@ -1,0 +1,128 @@
+// "vtl charset": shows a character-set file as a sheet of its 256 glyphs,
+// written as a screenshot or shown in a window until a key is pressed.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "display/charset.h"
+#include "display/display_startup.h"
+#include "display/dumps.h"
+#include "display/palette.h"
+#include "display/text_screen.h"
+#include "display/video.h"
+#include "frame/config.h"
+#include "frame/paths.h"
+#include "frame/platform.h"
+#include "input/input_state.h"
+#include "vtl_commands.h"
+
+namespace vtl {
+
+namespace {
+
+constexpr const char *usage =
+    "usage: vtl charset FILE.chr [-o SHEET.png] [--window [--timeout MS]]\n";
+
+// Finding the resources moves the working directory: names given relative
+// to where the tool started are made absolute first.
+std::string absolute(const char *name) {
+    if (name[0] == '/') return name;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return name;
+    return std::string(cwd) + "/" + name;
+}
+
+void draw_sheet(const char *name) {
+    clear_text_screen(0, 0x00);
+    fill_cells(80, 0, 0, ' ', 0x1F, ui_char_offset, ui_color_offset);
+    std::string title = std::string("Character set ") + name;
+    if (title.size() > 78) title = "..." + title.substr(title.size() - 75);
+    draw_text_line_ui(title.c_str(), 1, 0, 0x1F, false);
+    const char *hex = "0123456789ABCDEF";
+    for (int i = 0; i < 16; i++) {
+        char digit[2] = {hex[i], 0};
+        draw_text_ui(digit, 6 + 3 * i, 2, 0x0B, false);
+        draw_text_ui(digit, 2, 4 + i, 0x0B, false);
+        draw_text_ui("x", 3, 4 + i, 0x03, false);
+        for (int j = 0; j < 16; j++) draw_cell(i * 16 + j, 0x0F, 6 + 3 * j, 4 + i, 0, 0);
+    }
+    draw_text_ui("Glyph = row * 16 + column.  Any key closes the window.", 1, 22, 0x07, false);
+}
+
+} // namespace
+
+int tool_charset(int argc, char **argv) {
+    const char *input = nullptr, *output = nullptr;
+    bool window = false;
+    long timeout_ms = 0;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
+            output = argv[++i];
+        } else if (std::strcmp(argv[i], "--window") == 0) {
+            window = true;
+        } else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
+            char *end = nullptr;
+            timeout_ms = std::strtol(argv[++i], &end, 10);
+            if (*end || timeout_ms < 0) {
+                std::fputs(usage, stderr);
+                return 2;
+            }
+        } else if (!input && argv[i][0] != '-') {
+            input = argv[i];
+        } else {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
+    if (!input || (!output && !window)) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    std::string in_path = absolute(input), out_path = output ? absolute(output) : "";
+    if (locate_resources("") != 0) return 2; // beside this executable
+
+    config_record config;
+    config_defaults(config);
+    std::strcpy(config.video_output, "desktop");
+    if (window) {
+        platform_init(config);
+        install_platform_input_services(display_input_services());
+        if (!start_video(config)) {
+            std::fputs("vtl: no video output could be opened\n", stderr);
+            return 1;
+        }
+    } else {
+        load_display_resources();
+    }
+    if (load_charset_file(in_path.c_str()) != 0) {
+        std::fprintf(stderr, "vtl: cannot read '%s'\n", input);
+        return 2;
+    }
+    set_cursor_shape(cursor_hidden);
+    set_faded(true);
+    fade_in_instant();
+    draw_sheet(input);
+    int status = 0;
+    if (window) {
+        present_screen();
+        uint32_t start = ticks_ms();
+        for (;;) {
+            update_events();
+            present_screen();
+            if (input_state.key_this_update) break;
+            if (timeout_ms && ticks_ms() - start >= static_cast<uint32_t>(timeout_ms)) break;
+            sleep_ms(30);
+        }
+    }
+    if (output && write_screenshot(out_path.c_str()) != 0) {
+        std::fprintf(stderr, "vtl: cannot write '%s'\n", output);
+        status = 1;
+    }
+    if (window) platform_quit(status);
+    return status;
+}
+
+} // namespace vtl
