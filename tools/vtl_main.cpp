@@ -20,6 +20,7 @@ constexpr tool_command tool_commands[] = {
     {"disasm", "vtl disasm FILE.bc [--base 10|16] [--extras 0|1]", vtl::tool_disasm},
     {"charset", "vtl charset FILE.chr [-o SHEET.png] [--window [--timeout MS]]   view a character set",
      vtl::tool_charset},
+    {"check", "vtl check WORLD             list what robot programs will quietly fail to do", vtl::tool_check},
 };
 
 } // namespace

@@ -44,7 +44,7 @@ void append_direction(std::string &out, int code) {
 }
 
 void append_color(std::string &out, int code) {
-    char buffer[8];
+    char buffer[16];
     if (code == color_keep_both)
         std::snprintf(buffer, sizeof buffer, "c??");
     else if (code >= color_keep_foreground)
@@ -76,7 +76,7 @@ void append_value(std::string &out, uint32_t type, uint16_t raw, int base) {
     } else if ((type & type_param) && raw <= param_any) {
         // A number above 256 (written as a number, which a parameter also
         // takes) prints as that number so that it reads back unchanged.
-        char buffer[8];
+        char buffer[16];
         if (raw == param_any)
             std::snprintf(buffer, sizeof buffer, "p??");
         else

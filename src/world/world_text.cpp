@@ -18,6 +18,9 @@
 
 #include "engine/cells.h"
 #include "engine/things.h"
+#include "robots/assembler.h"
+#include "robots/bytecode.h"
+#include "robots/disassembler.h"
 #include "world/records.h"
 
 namespace vtl {
@@ -29,12 +32,9 @@ world_source::~world_source() {
     robot_free_contents(w.world_robot);
 }
 
-int assemble_robot_source(const std::string &, std::vector<uint8_t> &, std::string &message,
-                          int &line) {
-    // The robot-language assembler plugs in here.
-    message = "robot-language source cannot be assembled by this build yet; give the program as hex bytes";
-    line = 1;
-    return 1;
+int assemble_robot_source(const std::string &text, std::vector<uint8_t> &program,
+                          std::string &message, int &line) {
+    return assemble_program(text.data(), text.size(), program, message, line) == 0 ? 0 : 1;
 }
 
 namespace {
@@ -296,6 +296,30 @@ void print_robot_fields(std::string &out, const robot &r, bool global, int defau
     if (global) appendf(out, "    in_use %d\n", r.in_use);
     size_t n = std::min<size_t>(r.program_size, r.program.size());
     if (n == 0) out += "    program\n";
+    // A program is shown as robot-language text when that text builds the
+    // very same bytes; anything else (a damaged program, values no text can
+    // give) stays as bytes.
+    std::string text;
+    if (!program_is_empty(static_cast<int>(n)) &&
+        disassemble_program(r.program.data(), static_cast<int>(n), true, 10, text) == 0) {
+        std::vector<uint8_t> again;
+        std::string message;
+        int line = 0;
+        if (assemble_program(text.data(), text.size(), again, message, line) == 0 &&
+            again.size() == n && std::equal(again.begin(), again.end(), r.program.begin())) {
+            out += "    source\n";
+            size_t start = 0;
+            while (start < text.size()) {
+                size_t end = text.find('\n', start);
+                out += "      ";
+                out.append(text, start, end - start);
+                out += '\n';
+                start = end + 1;
+            }
+            out += "    endsource\n";
+            return;
+        }
+    }
     append_hex_lines(out, "    ", "program", r.program.data(), n, 24);
 }
 
@@ -551,6 +575,7 @@ class parser {
     world_source &out_;
     const text_options &options_;
     std::vector<source_line> lines_;
+    std::string base_dir_;
     size_t at_ = 0;
     int include_depth_ = 0;
     bool charset_given_ = false, palette_given_ = false, appearance_given_ = false;
@@ -707,6 +732,7 @@ bool parser::run(const std::string &text, const std::string &name, const std::st
     world_setting_defaults(w);
     w.version = 0x0252;
 
+    base_dir_ = base_dir;
     load_lines(text, name, lines_);
     if (!parse_top(base_dir)) return false;
     if (w.board_count == 0) {
@@ -834,6 +860,18 @@ bool parser::parse_robot(robot &r, bool global, bool &at_given) {
                 if (!number(t, 0, 255, v, "a program byte")) return false;
                 program.push_back(static_cast<uint8_t>(v));
             }
+        } else if (k == "source" && toks_.size() == 2) {
+            // The program's text in a file of its own, beside the world source.
+            if (!toks_[1].quoted) return fail("'source' takes a quoted file name, or none for text that follows");
+            std::string path = toks_[1].text;
+            if (path.empty() || path[0] != '/') path = base_dir_ + "/" + path;
+            std::vector<uint8_t> data;
+            if (!load_file(path, data)) return fail("cannot read robot source " + toks_[1].text);
+            std::string why;
+            int bad = 0;
+            if (assemble_robot_source(std::string(data.begin(), data.end()), program, why, bad) != 0)
+                return fail("robot source " + path + ":" + std::to_string(bad) + ": " + why);
+            have_source = false;
         } else if (k == "source") {
             if (!args(0)) return false;
             have_source = true;

@@ -1,0 +1,34 @@
+// The world lint: what in a world's robot programs will quietly do nothing
+// when it runs (jumps and sends to labels or robots that do not exist,
+// counter names one letter away from the engine's own, damaged programs).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vtl {
+
+struct world;
+
+struct lint_finding {
+    int board;              // board number, or -1 for the global robot
+    std::string board_name;
+    int robot;              // robot number on the board (0: the global robot)
+    std::string robot_name;
+    int line;               // line of the program's text, from 1
+    std::string message;
+};
+
+// Findings in board order, then robot order, then line order.
+void lint_world(const world &w, std::vector<lint_finding> &out);
+
+// "board 1 "Cellar", robot 2 "guard", line 5: <message>"
+std::string lint_finding_text(const lint_finding &finding);
+
+// True when the name is one the engine gives a meaning of its own (a
+// built-in counter, or a counter the engine itself keeps).
+bool lint_is_engine_name(const char *name);
+// The engine name the given name is one letter away from, or null.
+const char *lint_near_engine_name(const char *name);
+
+} // namespace vtl

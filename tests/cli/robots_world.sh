@@ -1,0 +1,74 @@
+#!/bin/sh
+# Robot programs inside worlds: a world source with robots written in the
+# robot language builds, dumps its programs as text, builds back to the same
+# bytes, and "vtl check" reports the mistakes planted in it.
+set -u
+BUILD=$(cd "$1" && pwd)
+SRC=$(cd "$2" && pwd)
+VTL="$BUILD/vtl"
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+cd "$T"
+
+FIX="$SRC/tests/fixtures/robots/lint_world"
+"$VTL" build "$FIX/world.txt" -o "$T/lint.vtl" || fail "build exited $?"
+"$VTL" dump lint.vtl > dump.txt || fail "dump exited $?"
+# Programs appear as text, the one from its own file too.
+grep -q '^      goto "nowhere"$' dump.txt || fail "guard's program not shown as text"
+grep -q '^      \* "The door opens."$' dump.txt || fail "door's program (from door.txt) not shown as text"
+grep -q '^      send "guard" to "alarm"$' dump.txt || fail "global robot's program not shown as text"
+grep -q '^    program ff' dump.txt && fail "a program was dumped as bytes"
+"$VTL" build dump.txt -o "$T/again.vtl" || fail "build of the dump exited $?"
+cmp -s lint.vtl again.vtl || fail "dump and build do not give the same bytes"
+
+for target in lint.vtl "$FIX/world.txt"; do
+  "$VTL" check "$target" > out.txt 2> err.txt
+  rc=$?
+  [ $rc -eq 1 ] || fail "check of $target exited $rc: $(cat err.txt)"
+  grep -qx 'board 1 "Hall", robot 1 "guard", line 7: goto "nowhere": this robot has no label "nowhere"' out.txt ||
+    fail "planted missing label not reported: $(cat out.txt)"
+  grep -qx 'board 1 "Hall", robot 1 "guard", line 12: send "ghost" "boo": no robot named "ghost" on this board' out.txt ||
+    fail "send to a missing robot not reported"
+  [ "$(wc -l < out.txt)" -eq 5 ] || fail "expected 5 findings: $(cat out.txt)"
+done
+
+# A world without mistakes is quiet.
+cat > clean.txt <<'WORLD'
+world "Clean"
+charset default
+board 0 "Only"
+  size 2 1
+  legend
+    . = Space 0x07
+    R = Robot 0x0f 1
+  end
+  map
+R.
+  robot 1
+    name "walker"
+    source
+      : loop
+      walk east
+      goto "loop"
+    endsource
+  end
+end
+WORLD
+"$VTL" check clean.txt > out.txt || fail "clean world: exit $? $(cat out.txt)"
+[ -s out.txt ] && fail "clean world has findings: $(cat out.txt)"
+
+# Robot-language mistakes name the file and line they are on.
+sed 's/      walk east/      walk 5/' clean.txt > bad.txt
+"$VTL" build bad.txt -o "$T/bad.vtl" 2> err.txt
+[ $? -eq 2 ] || fail "bad inline source accepted"
+[ "$(cat err.txt)" = "bad.txt:15: a1: expected dir, got imm" ] || fail "inline message: $(cat err.txt)"
+[ -e bad.vtl ] && fail "a failed build wrote its output"
+printf 'end\nwalk 5\n' > prog.txt
+sed 's/    source$/    source "prog.txt"/; /^      /d; /endsource/d' clean.txt > file.txt
+"$VTL" build file.txt -o "$T/file.vtl" 2> err.txt
+[ $? -eq 2 ] || fail "bad source file accepted"
+grep -q 'file.txt:13: robot source .*prog.txt:2: a1: expected dir, got imm' err.txt || fail "file message: $(cat err.txt)"
+"$VTL" check missing.vtl > /dev/null 2>&1
+[ $? -eq 2 ] || fail "check of a missing world"
+exit 0
