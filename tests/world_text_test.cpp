@@ -99,8 +99,8 @@ const bad_source bad_sources[] = {
     {"width the format cannot hold", "board 0 \"A\"\n  size 256 1\nend\n", 3, "multiple of 256"},
     {"bad program byte", "global_robot\n  program ff 0g\nend\n", 4, "a program byte"},
     {"unterminated text", "world \"W\n", 3, "closing quote"},
-    {"robot language", "global_robot\n  source\n    end\n    frobnicate 3\n  endsource\nend\n", 6,
-     "'frobnicate' does not exist"},
+    {"robot language", "global_robot\n  source\n    end\n    walk 5\n  endsource\nend\n", 6,
+     "a1: expected dir, got imm"},
     {"no boards", "", 0, "at least one board"},
 };
 

@@ -9,7 +9,7 @@ int tool_build(int argc, char **argv);
 int tool_dump(int argc, char **argv);
 int tool_asm(int argc, char **argv);
 int tool_disasm(int argc, char **argv);
-int tool_charset(int argc, char **argv);
 int tool_check(int argc, char **argv);
+int tool_charset(int argc, char **argv);
 
 } // namespace vtl

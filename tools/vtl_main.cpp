@@ -18,9 +18,9 @@ constexpr tool_command tool_commands[] = {
     {"dump", "vtl dump WORLD              print a world file as text source", vtl::tool_dump},
     {"asm", "vtl asm FILE.txt [-o FILE.bc]     assemble a robot program", vtl::tool_asm},
     {"disasm", "vtl disasm FILE.bc [--base 10|16] [--extras 0|1]", vtl::tool_disasm},
+    {"check", "vtl check WORLD             list what robot programs will quietly fail to do", vtl::tool_check},
     {"charset", "vtl charset FILE.chr [-o SHEET.png] [--window [--timeout MS]]   view a character set",
      vtl::tool_charset},
-    {"check", "vtl check WORLD             list what robot programs will quietly fail to do", vtl::tool_check},
 };
 
 } // namespace

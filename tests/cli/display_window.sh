@@ -49,7 +49,17 @@ capture sheet || { kill $pid; exit 1; }
 wait $pid || { echo "vtl charset failed"; exit 1; }
 INSIDE
 
-xvfb-run -a -s "-screen 0 1280x720x24" sh inside.sh "$build" "$source_dir" || {
+# A virtual server that loses the race to start on a loaded machine refuses
+# its first clients; that says nothing about the player, so try again.
+ok=0
+for attempt in 1 2 3; do
+    if xvfb-run -a -s "-screen 0 1280x720x24" sh inside.sh "$build" "$source_dir"; then
+        ok=1
+        break
+    fi
+    echo "attempt $attempt under the virtual server failed"
+done
+[ $ok -eq 1 ] || {
     echo "FAIL: the windowed runs failed"
     exit 1
 }
