@@ -128,10 +128,10 @@ void print_robot_fields(std::string &out, const robot &r, bool global, int defau
     append_field(out, r.name, sizeof r.name);
     out += '\n';
     appendf(out, "    glyph %d\n", r.glyph);
-    if (global || r.pos_x != default_x || r.pos_y != default_y)
+    if (r.pos_x != default_x || r.pos_y != default_y)
         appendf(out, "    at %d %d\n", r.pos_x, r.pos_y);
     if (r.loops) appendf(out, "    loops %d\n", r.loops);
-    if (global) appendf(out, "    in_use %d\n", r.in_use);
+    if (global && !r.in_use) out += "    in_use 0\n";
     size_t n = std::min<size_t>(r.program_size, r.program.size());
     if (n == 0) out += "    program\n";
     // A program is shown as robot-language text when that text builds the
@@ -380,9 +380,14 @@ void print_world_text(const world &w, const uint8_t *charset, const uint8_t *pal
             out += '\n';
         }
     }
-    out += "\nglobal_robot\n";
-    print_robot_fields(out, w.world_robot, true, 0, 0);
-    out += "end\n";
+    // A world without a global robot of its own is written without the block.
+    const robot &g = w.world_robot;
+    bool absent = !g.in_use && !g.name[0] && !g.glyph && !g.pos_x && !g.pos_y && !g.loops && g.program_size == 0;
+    if (!absent) {
+        out += "\nglobal_robot\n";
+        print_robot_fields(out, g, true, 0, 0);
+        out += "end\n";
+    }
     for (int i = 0; i < w.board_count && i < static_cast<int>(w.boards.size()); i++)
         if (w.boards[i]) print_board(out, w, *w.boards[i], i);
 }
