@@ -1,10 +1,16 @@
-// Replacing the game in progress: restoring a saved game and swapping to
-// another world file.
+// Starting and replacing the game in progress: a new game from a world file,
+// restoring a saved game and swapping to another world file.
 #pragma once
 
 namespace vtl {
 
 struct world;
+
+// Empties the world, reads the world file and gives everything a new game
+// starts with (sprites, the player's counters, the virtual layer, keys,
+// score, speed). 0 success, 1 when the file was refused (reported); the
+// fresh game state is set up either way. `faded` is set to 0.
+int world_start_game(world &w, const char *path, int *faded);
 
 // 0 success, 1 failure (reported). The file is tested as a save first; a
 // file that is not one, or a damaged one, leaves the game in progress as it

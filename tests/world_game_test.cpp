@@ -1,9 +1,10 @@
-// Saved games: the run-time state survives a save and a restore, the save
-// header is recognised with its messages, and restoring and swapping keep
-// the game in progress when the file is refused.
+// Games: the run-time state survives a save and a restore, the save header
+// is recognised with its messages, restoring and swapping keep the game in
+// progress when the file is refused, and a new game starts fresh.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <strings.h>
 
 #include "display/palette.h"
 #include "display/screen_mode.h"
@@ -225,6 +226,53 @@ TEST(SaveFile, SwapKeepsTheGameStateAndEntersTheStartBoard) {
     EXPECT_EQ(h.w.keys[3], 9);
     EXPECT_EQ(h.w.sprite_list[7].x, -5);
     EXPECT_EQ(h.w.world_sfx_on, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NewGame, StartsFromTheWorldsSettingsWithFreshState) {
+    scratch_dir dir;
+    build_fixture("full.txt", dir.path / "w.vtl");
+    world_holder h;
+    h.w.config_speed = 6;
+    int faded = 9;
+    ASSERT_EQ(world_start_game(h.w, (dir.path / "w.vtl").c_str(), &faded), 0);
+    const world &w = h.w;
+    EXPECT_EQ(faded, 0);
+    EXPECT_EQ(w.loaded, 1);
+    ASSERT_EQ(w.counter_count, 12);
+    for (int i = 1; i < w.counter_count; i++)
+        EXPECT_LT(strcasecmp(w.counter_list[i - 1]->name, w.counter_list[i]->name), 0);
+    auto value = [&](const char *name) {
+        for (const counter *c : w.counter_list)
+            if (strcasecmp(c->name, name) == 0) return c->value;
+        return -999;
+    };
+    EXPECT_EQ(value("LIVES"), 4);
+    EXPECT_EQ(value("HEALTH"), 50);
+    EXPECT_EQ(value("LOAD_MENU"), 1);
+    EXPECT_EQ(value("GEMS"), 0);
+    EXPECT_EQ(w.vlayer_size, 32768);
+    EXPECT_EQ(w.vlayer_chars[100], 32);
+    EXPECT_EQ(w.vlayer_colors[100], 7);
+    EXPECT_EQ(w.sprite_count, 256);
+    EXPECT_EQ(w.keys[15], 127);
+    EXPECT_EQ(w.speed, 6);
+    EXPECT_EQ(w.commands, 40);
+    EXPECT_EQ(w.scroll_flash_color, 15);
+
+    // A second start empties the first game; a refused file leaves no world
+    // but a fresh game state.
+    h.w.score = 50;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(world_start_game(h.w, (dir.path / "missing.vtl").c_str(), nullptr), 1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(w.loaded, 0);
+    EXPECT_EQ(w.board_count, 0);
+    EXPECT_EQ(w.score, 0);
+    EXPECT_EQ(w.counter_count, 12);
 }
 
 } // namespace
