@@ -31,10 +31,10 @@ void world_init(world &w) {
 }
 
 void world_shutdown(world &w) {
-    if (w.loaded) {
-        world_clear_boards(w);
-        world_clear_state(w);
-    }
+    // Not only when a world is loaded: a start whose file was refused leaves
+    // the fresh game state (counters, layer) without a world.
+    world_clear_boards(w);
+    world_clear_state(w);
     robot_free_contents(w.world_robot);
     w.cell_marks.clear();
     w.cell_marks.shrink_to_fit();
