@@ -79,6 +79,13 @@ TEST(wav_reader, AcceptsPcmAndRejectsDamage) {
         {"24-bit", riff({chunk("fmt ", fmt_body(1, 1, 8000, 24)), chunk("data", {1, 2, 3})}), -1, 0, 0, {}},
         {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, -1, 0, 0, {}},
         {"truncated header", {'R', 'I', 'F', 'F', 4}, -1, 0, 0, {}},
+        {"fallback encoding whose fmt chunk claims 4 GB",
+         [&] {
+             auto f = riff({chunk("fmt ", fmt_body(0x11, 1, 8000, 4)), chunk("data", four_u8)});
+             f[16] = 0x10, f[17] = 0, f[18] = 0xFF, f[19] = 0xFF;
+             return f;
+         }(),
+         -1, 0, 0, {}},
         {"unknown encoding the fallback cannot read",
          riff({chunk("fmt ", fmt_body(0x55, 1, 8000, 8)), chunk("data", four_u8)}), -1, 0, 0, {}},
     };
@@ -139,6 +146,23 @@ TEST_F(files_test, SamIsConvertedToWavBesideIt) {
     int entries = 0;
     for (auto &e : std::filesystem::directory_iterator(".")) entries += e.is_regular_file();
     EXPECT_EQ(entries, 2);
+}
+
+// A conversion that cannot finish leaves no WAV for the next start to
+// take as done; a stale temporary from an earlier one is written over.
+TEST_F(files_test, FailedConversionLeavesNoWav) {
+    write_file("zap.sam", std::vector<uint8_t>(50, 0x20));
+    std::filesystem::create_directory("zap.wav.part"); // the temporary cannot be written
+    start_sample(0, "zap.sam");
+    EXPECT_EQ(audio_stream_count(), 1);
+    EXPECT_FALSE(std::filesystem::exists("zap.wav"));
+
+    std::filesystem::remove("zap.wav.part");
+    write_file("zap.wav.part", {1, 2, 3});
+    start_sample(0, "zap.sam");
+    EXPECT_EQ(audio_stream_count(), 2);
+    EXPECT_EQ(read_file("zap.wav").size(), 94u);
+    EXPECT_FALSE(std::filesystem::exists("zap.wav.part"));
 }
 
 TEST_F(files_test, SamBesideANonEmptyWavIsNotConvertedAgain) {

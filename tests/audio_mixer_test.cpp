@@ -57,6 +57,19 @@ TEST_F(mixer_test, HalfFrequencyStretchesTheModuleTwofold) {
     EXPECT_EQ(mismatches, 0);
 }
 
+TEST_F(mixer_test, BoardVolumeScalesTheModule) {
+    REQUIRE_MODULE(name, mod_file, "tune.mod", "tecnoballz-data");
+    start_module(name.c_str());
+    double full = rms(render(44100));
+    start_module(name.c_str());
+    set_module_volume(64);
+    double quarter = rms(render(44100));
+    EXPECT_NEAR(quarter / full, 0.25, 0.05);
+    set_module_volume(0);
+    render(4410); // libmikmod ramps volume changes over a few frames
+    EXPECT_TRUE(all_zero(render(4410)));
+}
+
 TEST_F(mixer_test, FrequencyOf15OrLessIsIgnored) {
     REQUIRE_MODULE(name, mod_file, "tune.mod", "tecnoballz-data");
     start_module(name.c_str());

@@ -11,5 +11,6 @@ int tool_asm(int argc, char **argv);
 int tool_disasm(int argc, char **argv);
 int tool_check(int argc, char **argv);
 int tool_charset(int argc, char **argv);
+int tool_sound(int argc, char **argv); // renders sound to a WAV file (audio)
 
 } // namespace vtl

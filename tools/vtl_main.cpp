@@ -21,6 +21,7 @@ constexpr tool_command tool_commands[] = {
     {"check", "vtl check WORLD             list what robot programs will quietly fail to do", vtl::tool_check},
     {"charset", "vtl charset FILE.chr [-o SHEET.png] [--window [--timeout MS]]   view a character set",
      vtl::tool_charset},
+    {"sound", "vtl sound OUT.wav [-t MS] [-m MUSIC] [-e EFFECT] [-s SAMPLE] [TUNE...]", vtl::tool_sound},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // reader of ours and renders it with VC_WriteBytes into the resampler.
 #include "audio/module_stream.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -102,7 +103,7 @@ void module_set_rate(sound_stream *s, uint32_t frequency) {
     if (frequency == 0) frequency = 44100;
     m->frequency = frequency;
     uint64_t rate = static_cast<uint64_t>(audio_state.output_rate) * frequency / 44100;
-    resampler_set_rate(m, static_cast<uint32_t>(rate));
+    resampler_set_rate(m, static_cast<uint32_t>(std::min<uint64_t>(rate, UINT32_MAX)));
 }
 
 uint32_t module_rate(sound_stream *s) { return as_module(s)->frequency; }

@@ -13,30 +13,53 @@ namespace {
 constexpr uint64_t one = uint64_t(1) << rate_fraction_bits;
 constexpr int32_t fraction_mask = (1 << rate_fraction_bits) - 1;
 
-int32_t interpolate(const int16_t *frames, int channels, int64_t i, int32_t t, int ch) {
-    auto at = [&](int64_t k) { return static_cast<int64_t>(frames[k * channels + ch]); };
-    switch (audio_state.resample_mode) {
-    case 1: {
-        int64_t s0 = at(i), s1 = at(i + 1);
-        return static_cast<int32_t>(s0 + (((s1 - s0) * t) >> rate_fraction_bits));
-    }
-    case 2: {
-        int64_t p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+template <int mode>
+inline int32_t interpolate(const int16_t *f, int ch, int32_t t) {
+    // f points at frame i of one channel; neighbours are ch samples apart.
+    if constexpr (mode == 1) {
+        int32_t s0 = f[0], s1 = f[ch];
+        return s0 + (((s1 - s0) * t) >> rate_fraction_bits);
+    } else if constexpr (mode == 2) {
+        int64_t p0 = f[-ch], p1 = f[0], p2 = f[ch], p3 = f[2 * ch];
         int64_t a = (3 * (p1 - p2) - p0 + p3) / 2;
         int64_t b = 2 * p2 + p0 - (5 * p1 + p3) / 2;
         int64_t c = (p2 - p0) / 2;
         int64_t v = ((((a * t) >> rate_fraction_bits) + b) * t) >> rate_fraction_bits;
         return static_cast<int32_t>(p1 + (((v + c) * t) >> rate_fraction_bits));
+    } else {
+        return f[0];
     }
-    default:
-        return static_cast<int32_t>(at(i));
+}
+
+// One loop per mode and channel count keeps the per-frame work to the
+// arithmetic itself.
+template <int mode, int ch>
+void resample_loop(const int16_t *buf, int32_t *mix, int frames, uint64_t pos, uint64_t step) {
+    for (int j = 0; j < frames; j++, pos += step) {
+        const int16_t *f = buf + (pos >> rate_fraction_bits) * ch;
+        int32_t t = static_cast<int32_t>(pos & fraction_mask);
+        int32_t left = interpolate<mode>(f, ch, t);
+        mix[2 * j] += left;
+        mix[2 * j + 1] += ch == 2 ? interpolate<mode>(f + 1, ch, t) : left;
     }
+}
+
+template <int mode>
+void resample_mode(const int16_t *buf, int ch, int32_t *mix, int frames, uint64_t pos, uint64_t step) {
+    if (ch == 2)
+        resample_loop<mode, 2>(buf, mix, frames, pos, step);
+    else
+        resample_loop<mode, 1>(buf, mix, frames, pos, step);
 }
 
 } // namespace
 
 void resampler_set_rate(resampled_stream *stream, uint32_t rate) {
     uint32_t out_rate = static_cast<uint32_t>(audio_state.output_rate);
+    // A hostile rate (a robot's "mod_frequency" of two thousand million)
+    // would make each buffer decode millions of frames and stall the mixer;
+    // 64 times the output covers every period a sample note can give.
+    rate = std::min<uint32_t>(rate, 64 * out_rate);
     stream->rate = rate;
     stream->rate_step = (static_cast<uint64_t>(rate) << rate_fraction_bits) / out_rate;
     // The most new frames one call can need: the whole step of a buffer
@@ -63,9 +86,9 @@ void resample_into(resampled_stream *stream, int32_t *mix, int frames) {
     got = std::clamp(got, 0, fresh);
     std::memset(block + got * ch, 0, sizeof(int16_t) * (fresh - got) * ch);
     if (stream->apply_volume && stream->gain != 256) {
-        int32_t g = stream->gain;
-        for (int k = 0; k < got * ch; k++) block[k] = static_cast<int16_t>(std::clamp(
-                                                 block[k] * g / 256, -32768, 32767));
+        // Gain never exceeds 256, so the scaled value stays in 16 bits.
+        int32_t g = std::clamp(stream->gain, 0, 256);
+        for (int k = 0; k < got * ch; k++) block[k] = static_cast<int16_t>(block[k] * g / 256);
     }
 
     if (copy) {
@@ -80,13 +103,10 @@ void resample_into(resampled_stream *stream, int32_t *mix, int frames) {
                 mix[2 * j + 1] += src[j];
             }
     } else {
-        uint64_t pos = start;
-        for (int j = 0; j < frames; j++, pos += stream->rate_step) {
-            int64_t i = static_cast<int64_t>(pos >> rate_fraction_bits);
-            int32_t t = static_cast<int32_t>(pos & fraction_mask);
-            int32_t left = interpolate(buf, ch, i, t, 0);
-            mix[2 * j] += left;
-            mix[2 * j + 1] += ch == 2 ? interpolate(buf, ch, i, t, 1) : left;
+        switch (audio_state.resample_mode) {
+        case 1: resample_mode<1>(buf, ch, mix, frames, start, stream->rate_step); break;
+        case 2: resample_mode<2>(buf, ch, mix, frames, start, stream->rate_step); break;
+        default: resample_mode<0>(buf, ch, mix, frames, start, stream->rate_step); break;
         }
     }
     // The last frames become the next prologue; the position keeps its

@@ -64,6 +64,24 @@ int platform_wav(const std::vector<uint8_t> &file, wav_sound &out) {
     return result;
 }
 
+// The file rebuilt with every chunk length cut to the data really there, so
+// the platform loader never trusts a length the file does not hold.
+std::vector<uint8_t> clean_image(const std::vector<uint8_t> &file, uint64_t usable) {
+    const uint8_t *d = file.data();
+    std::vector<uint8_t> out(d, d + 12);
+    for (uint64_t pos = 12; pos + 8 <= usable;) {
+        uint64_t length = std::min<uint64_t>(dword_at(d + pos + 4), usable - pos - 8);
+        out.insert(out.end(), d + pos, d + pos + 4);
+        for (int i = 0; i < 4; i++) out.push_back(static_cast<uint8_t>(length >> (8 * i)));
+        out.insert(out.end(), d + pos + 8, d + pos + 8 + length);
+        if (length & 1) out.push_back(0);
+        pos += 8 + length + (length & 1);
+    }
+    uint64_t riff = out.size() - 8;
+    for (int i = 0; i < 4; i++) out[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+    return out;
+}
+
 struct wav_stream : resampled_stream {
     wav_sound sound;
     size_t frame_count = 0;
@@ -141,7 +159,7 @@ int parse_wav(const std::vector<uint8_t> &file, wav_sound &out) {
         pos += 8 + length + (length & 1);
     }
     if (!fmt) return -1;
-    if (word_at(fmt) != 1) return platform_wav(file, out);
+    if (word_at(fmt) != 1) return platform_wav(clean_image(file, usable), out);
 
     uint32_t channels = word_at(fmt + 2), rate = dword_at(fmt + 4);
     uint32_t bytes = (word_at(fmt + 14) + 7) / 8;

@@ -13,6 +13,7 @@
 #include "frame/platform.h"
 #include "frame/random.h"
 #include "frame/script.h"
+#include "audio/audio.h"
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "display/video.h"
@@ -25,6 +26,7 @@ char startup_dir[512];
 char config_dir[512];
 char curr_file[512];
 char curr_sav[512];
+world *game = nullptr;
 
 void set_program_name(char (&field)[512], const char *name) {
     std::snprintf(field, sizeof field, "%s", name);
@@ -65,8 +67,10 @@ int run_program(int argc, char **argv) {
         // Nothing started; on a desktop the status tells the caller so.
         platform_quit(1);
     }
-    // The one world record of the run, owned here from start to end.
-    world *game = new world;
+    // The one world record of the run, owned here from start to end. It is
+    // reached from a global because a quit from inside any loop (the error
+    // box's Exit, a script's end) ends the process from there.
+    game = new world;
     world_init(*game);
     config_record &settings = game->config;
     set_program_name(curr_file, "HOLLOWS.VTL");
@@ -89,6 +93,7 @@ int run_program(int argc, char **argv) {
     open_joysticks();
     set_pointer_size(8, 14);
     if (start_video(settings)) {
+        start_audio(settings);
         set_pointer_cell(39, 12);
         set_cursor_shape(cursor_hidden);
         reset_scroll_colors(*game);
@@ -104,6 +109,7 @@ int run_program(int argc, char **argv) {
     }
     world_shutdown(*game);
     delete game;
+    game = nullptr;
     free_resources();
     platform_quit(0);
 }

@@ -3,6 +3,10 @@
 
 namespace vtl {
 
+struct world;
+// The run's world record, from start-up to shutdown (null outside them).
+extern world *game;
+
 extern char startup_dir[512];
 extern char config_dir[512];
 extern char curr_file[512]; // the world the title screen plays

@@ -39,6 +39,17 @@ printf 'log a\nwait 10\ntype hello\nlog b\ntap escape\n' > same.txt
 cmp -s run1.txt run2.txt || fail "two runs differ"
 [ -s run1.txt ] || fail "no output to compare"
 
+# Sound captured in a headless run lasts exactly as long as the virtual run.
+if command -v soxi >/dev/null; then
+    printf 'wait 10\nlog end\nquit\n' > cap.txt
+    "$PLAYER" headless=1 input_script=cap.txt audio_capture=cap.wav > out.txt || fail "capture run exited $?"
+    t=$(sed -n 's/^\[\([0-9]*\)\] end$/\1/p' out.txt)
+    samples=$(soxi -s cap.wav) || fail "the capture is no WAV file"
+    expected=$((t * 44100 / 1000))
+    [ $((samples - expected)) -le 45 ] && [ $((expected - samples)) -le 45 ] ||
+        fail "capture holds $samples frames for $t ms"
+fi
+
 # Escape ends the stand-in title loop, so a mapped pad button ends the run
 # before the line after it: the pad went through the configured map.
 printf 'wait 2\npad_press 1 3\nwait 2\nlog still running\n' > pad.txt
