@@ -261,7 +261,11 @@ void print_board(std::string &out, const world &w, const board &b, int number) {
                 break;
             }
         }
-        appendf(out, "  robot %d\n", i);
+        // Where it stands is shown even when its cell gives it.
+        if (r->pos_x == dx && r->pos_y == dy)
+            appendf(out, "  robot %d   # at %d %d\n", i, dx, dy);
+        else
+            appendf(out, "  robot %d\n", i);
         print_robot_fields(out, *r, false, dx, dy);
         out += "  end\n";
     }
