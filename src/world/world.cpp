@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "audio/audio.h"
 #include "engine/things.h"
 
 namespace vtl {
@@ -237,8 +238,7 @@ void world_clear_boards(world &w) {
     if (w.write_file) std::fclose(w.write_file);
     w.read_file = w.write_file = nullptr;
     w.loaded = 0;
-    // Stopping the module belongs to the audio code, which the caller of a
-    // clear (start, restore, swap) drives.
+    stop_module();
 }
 
 void world_clear_state(world &w) {

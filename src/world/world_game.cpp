@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "audio/audio.h"
 #include "display/palette.h"
 #include "display/screen_mode.h"
 #include "world/world.h"
@@ -111,6 +112,7 @@ int world_start_game(world &w, const char *path, int *faded) {
 int world_restore_game(world &w, const char *path, int *faded) {
     if (world_load(nullptr, path, 1, nullptr) != 0) return 1;
     if (world_load(&w, path, 1, faded) != 0) return 1;
+    stop_module(); // the caller starts the restored board's music
     // What the state clear of a restore resets and a save does not carry.
     w.game_over = 0;
     w.bomb_strength = 1;
@@ -123,6 +125,7 @@ int world_swap(world &w, const char *path) {
     options.place_player = false; // the start board is not yet the active one
     if (world_load(&w, path, 0, nullptr, options) != 0) return 1;
     close_robot_files(w);
+    stop_module();
     int start = w.start_board;
     if (start < 0 || start >= w.board_count) start = 0;
     w.active_board_id = start;
