@@ -48,4 +48,7 @@ head -c 5000 "$tmp/example.vtl" > "$tmp/cut.vtl"
 "$vtl" dump "$tmp/cut.vtl" > /dev/null 2> "$tmp/cut.err"
 [ $? -eq 2 ] || fail "dump of a damaged world did not fail"
 grep -q "Error loading world" "$tmp/cut.err" || fail "damaged world message: $(cat "$tmp/cut.err")"
+# A relative output name is written as the author spelled it.
+(cd "$tmp" && "$vtl" build "$src/worlds/example" -o lower.vtl) || fail "relative build failed"
+[ -f "$tmp/lower.vtl" ] || fail "relative output was not written as lower.vtl: $(ls "$tmp" | grep -i lower)"
 echo "ok: $n sources round-trip"
