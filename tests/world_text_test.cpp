@@ -102,6 +102,12 @@ const bad_source bad_sources[] = {
     {"robot language", "global_robot\n  source\n    end\n    walk 5\n  endsource\nend\n", 6,
      "a1: expected dir, got imm"},
     {"no boards", "", 0, "at least one board"},
+    {"start board beyond the boards", "start_board 1\nboard 0 \"A\"\n  size 1 1\nend\n", 3,
+     "start_board 1 names no board (the world has 1)"},
+    {"respawn board beyond the boards", "respawn_board 253\nboard 0 \"A\"\n  size 1 1\nend\n", 3,
+     "respawn_board 253 names no board"},
+    {"last game-over board is the one checked", "game_over_board 0\ngame_over_board 2\nboard 0 \"A\"\n  size 1 1\nend\n",
+     4, "game_over_board 2 names no board"},
 };
 
 TEST(WorldText, BadSourcesNameFileLineAndFault) {
@@ -146,6 +152,48 @@ TEST(WorldText, SourceDirectoryWithIncludesAndCharsetFile) {
     world_source bad;
     EXPECT_EQ(parse_world_source((dir.path / "src").c_str(), bad, fixture_text_options(), message), 2);
     EXPECT_NE(message.find("one.txt:3: unknown board setting 'speed'"), std::string::npos) << message;
+}
+
+// A source split over many files: any number of includes, each file's names
+// taken beside that file, and a character set file that never ends refused.
+TEST(WorldText, IncludesAreManyAndNestedBesideTheirOwnFile) {
+    scratch_dir dir;
+    fs::create_directories(dir.path / "src" / "boards");
+    std::vector<uint8_t> glyphs(world_charset_bytes, 0x3C);
+    write_file_bytes(dir.path / "src" / "boards" / "font.chr", glyphs);
+    {
+        std::ofstream main(dir.path / "src" / "world.txt");
+        main << "world \"Many\"\ninclude \"boards/all.txt\"\n";
+        std::ofstream all(dir.path / "src" / "boards" / "all.txt");
+        all << "charset file \"font.chr\"\n";
+        for (int i = 0; i < 20; i++) {
+            all << "include \"b" << i << ".txt\"\n";
+            std::ofstream one(dir.path / "src" / "boards" / ("b" + std::to_string(i) + ".txt"));
+            one << "board " << i << " \"B" << i << "\"\n  size 1 1\nend\n";
+        }
+    }
+    world_source src;
+    std::string message;
+    ASSERT_EQ(parse_world_source((dir.path / "src").c_str(), src, fixture_text_options(), message), 0) << message;
+    EXPECT_EQ(src.w.board_count, 20);
+    EXPECT_STREQ(src.w.boards[19]->name, "B19");
+    EXPECT_EQ(src.charset[100], 0x3C);
+
+    // A file that includes itself is stopped by the nesting limit.
+    {
+        std::ofstream loop(dir.path / "src" / "world.txt");
+        loop << "world \"Loop\"\ninclude \"world.txt\"\n";
+    }
+    world_source looped;
+    EXPECT_EQ(parse_world_source((dir.path / "src").c_str(), looped, fixture_text_options(), message), 2);
+    EXPECT_NE(message.find("include each other too deeply"), std::string::npos) << message;
+
+    world_source endless;
+    EXPECT_EQ(parse_world_text("world \"Z\"\ncharset file \"/dev/zero\"\nboard 0 \"A\"\n  size 1 1\nend\n",
+                               "z.txt", ".", endless, fixture_text_options(), message),
+              2);
+    EXPECT_NE(message.find("z.txt:2: "), std::string::npos) << message;
+    EXPECT_NE(message.find("3584"), std::string::npos) << message;
 }
 
 } // namespace

@@ -21,6 +21,8 @@ namespace vtl {
 
 namespace {
 
+std::string dir_of(const std::string &path);
+
 struct token {
     std::string text;
     bool quoted;
@@ -30,6 +32,8 @@ struct source_line {
     std::string file;
     int number;
     std::string text;
+    std::string dir; // where the files this line names are looked for
+    int depth;       // how many includes deep the line is
 };
 
 class parser {
@@ -45,7 +49,13 @@ class parser {
     std::vector<source_line> lines_;
     std::string base_dir_;
     size_t at_ = 0;
-    int include_depth_ = 0;
+    // Where the board numbers of the world settings were given, checked
+    // once the number of boards is known.
+    struct board_ref {
+        std::string where;
+        int32_t world::*field;
+    };
+    std::vector<board_ref> board_refs_;
     bool charset_given_ = false, palette_given_ = false, appearance_given_ = false;
 
     const source_line *cur_ = nullptr;
@@ -61,8 +71,8 @@ class parser {
     bool next_statement();
     bool number(const token &t, long min, long max, long &value, const char *what);
     bool args(size_t n);
-    bool parse_top(const std::string &base_dir);
-    bool parse_charset(const std::string &base_dir);
+    bool parse_top();
+    bool parse_charset();
     bool parse_palette();
     bool parse_robot(robot &r, bool global, bool &at_given);
     bool parse_board(int number);
@@ -71,11 +81,15 @@ class parser {
     bool parse_map_rows(board &b, size_t width, const std::function<bool(size_t, const std::string &)> &put);
     bool parse_scroll(scroll &s);
     bool parse_sensor(sensor &s);
-    bool load_lines(const std::string &text, const std::string &name, std::vector<source_line> &into);
+    bool load_lines(const std::string &text, const std::string &name, const std::string &dir, int depth,
+                    std::vector<source_line> &into);
+    std::string line_dir() const { return cur_ ? cur_->dir : base_dir_; }
+    bool check_board_refs();
     bool field_text(const token &t, char *field, size_t size, const char *what);
 };
 
-bool parser::load_lines(const std::string &text, const std::string &name, std::vector<source_line> &into) {
+bool parser::load_lines(const std::string &text, const std::string &name, const std::string &dir, int depth,
+                        std::vector<source_line> &into) {
     size_t start = 0;
     int number = 1;
     while (start <= text.size()) {
@@ -83,7 +97,7 @@ bool parser::load_lines(const std::string &text, const std::string &name, std::v
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        into.push_back({name, number++, line});
+        into.push_back({name, number++, line, dir, depth});
         if (end == text.size()) break;
         start = end + 1;
     }
@@ -201,12 +215,13 @@ bool parser::run(const std::string &text, const std::string &name, const std::st
     w.version = 0x0252;
 
     base_dir_ = base_dir;
-    load_lines(text, name, lines_);
-    if (!parse_top(base_dir)) return false;
+    load_lines(text, name, base_dir, 0, lines_);
+    if (!parse_top()) return false;
     if (w.board_count == 0) {
         cur_ = nullptr;
         return fail(name + ": a world needs at least one board");
     }
+    if (!check_board_refs()) return false;
     if (!charset_given_ && !load_default_charset(options_, out_.charset)) {
         cur_ = nullptr;
         return fail(name + ": no 'charset' line and the default character set vtl_default.chr is not installed");
@@ -214,7 +229,7 @@ bool parser::run(const std::string &text, const std::string &name, const std::st
     return true;
 }
 
-bool parser::parse_charset(const std::string &base_dir) {
+bool parser::parse_charset() {
     charset_given_ = true;
     if (toks_.size() == 2 && toks_[1].text == "default" && !toks_[1].quoted) {
         if (!load_default_charset(options_, out_.charset))
@@ -223,9 +238,10 @@ bool parser::parse_charset(const std::string &base_dir) {
     }
     if (toks_.size() == 3 && toks_[1].text == "file" && toks_[2].quoted) {
         std::string path = toks_[2].text;
-        if (path.empty() || path[0] != '/') path = base_dir + "/" + path;
+        if (path.empty() || path[0] != '/') path = line_dir() + "/" + path;
         std::vector<uint8_t> data;
-        if (!load_file(path, data)) return fail("cannot read character set file " + toks_[2].text);
+        if (!load_file(path, data, world_charset_bytes + 1))
+            return fail("cannot read character set file " + toks_[2].text + " (or it is not 3584 bytes)");
         if (data.size() != world_charset_bytes)
             return fail("character set file " + toks_[2].text + " holds " + std::to_string(data.size()) +
                         " bytes, not 3584");
@@ -332,7 +348,7 @@ bool parser::parse_robot(robot &r, bool global, bool &at_given) {
             // The program's text in a file of its own, beside the world source.
             if (!toks_[1].quoted) return fail("'source' takes a quoted file name, or none for text that follows");
             std::string path = toks_[1].text;
-            if (path.empty() || path[0] != '/') path = base_dir_ + "/" + path;
+            if (path.empty() || path[0] != '/') path = line_dir() + "/" + path;
             std::vector<uint8_t> data;
             if (!load_file(path, data)) return fail("cannot read robot source " + toks_[1].text);
             std::string why;
@@ -724,7 +740,7 @@ bool parser::parse_board(int number) {
     return fail("the board block has no 'end'");
 }
 
-bool parser::parse_top(const std::string &base_dir) {
+bool parser::parse_top() {
     world &w = out_.w;
     while (next_statement()) {
         const std::string &k = toks_[0].text;
@@ -733,20 +749,19 @@ bool parser::parse_top(const std::string &base_dir) {
             if (!args(1) || !field_text(toks_[1], w.name, sizeof w.name, "the world name")) return false;
         } else if (k == "include") {
             if (!args(1) || !toks_[1].quoted) return fail("'include' takes one quoted file name");
-            if (include_depth_ >= 16) return fail("files include each other too deeply");
+            if (cur_->depth >= 16) return fail("files include each other too deeply");
             std::string path = toks_[1].text;
-            if (path.empty() || path[0] != '/') path = base_dir + "/" + path;
+            if (path.empty() || path[0] != '/') path = line_dir() + "/" + path;
             std::vector<uint8_t> data;
             if (!load_file(path, data)) return fail("cannot read included file " + toks_[1].text);
             // The included lines take the place of the include line.
             std::vector<source_line> more;
-            load_lines(std::string(data.begin(), data.end()), path, more);
+            load_lines(std::string(data.begin(), data.end()), path, dir_of(path), cur_->depth + 1, more);
             lines_.insert(lines_.begin() + at_, more.begin(), more.end());
             cur_ = nullptr;
-            include_depth_++;
         } else if (k == "charset") {
             if (charset_given_) return fail("'charset' is given twice");
-            if (!parse_charset(base_dir)) return false;
+            if (!parse_charset()) return false;
         } else if (k == "palette") {
             if (palette_given_) return fail("'palette' is given twice");
             if (!parse_palette()) return false;
@@ -800,9 +815,34 @@ bool parser::parse_top(const std::string &base_dir) {
                 return false;
             }
             w.*(f->field) = static_cast<int32_t>(v);
+            if (f->field == &world::start_board || f->field == &world::game_over_board ||
+                f->field == &world::respawn_board)
+                board_refs_.push_back({cur_->file + ":" + std::to_string(cur_->number) + ": ", f->field});
         }
     }
     return message.empty();
+}
+
+// The reader puts a board number that names no board back to a default, so
+// a world built with one would neither play as written nor dump to itself.
+bool parser::check_board_refs() {
+    const world &w = out_.w;
+    // The last statement of a setting is the one in force.
+    for (auto it = board_refs_.rbegin(); it != board_refs_.rend(); ++it) {
+        const board_ref &r = *it;
+        int32_t v = w.*(r.field);
+        bool special = (r.field == &world::game_over_board && v == no_board) ||
+                       (r.field == &world::respawn_board && (v == no_board || v == respawn_stay));
+        if (special || v < w.board_count) continue;
+        const char *name = r.field == &world::start_board      ? "start_board"
+                           : r.field == &world::game_over_board ? "game_over_board"
+                                                                : "respawn_board";
+        if (message.empty())
+            message = r.where + name + " " + std::to_string(v) + " names no board (the world has " +
+                      std::to_string(w.board_count) + ")";
+        return false;
+    }
+    return true;
 }
 
 std::string dir_of(const std::string &path) {

@@ -60,14 +60,21 @@ std::string thing_token(int id) {
     return t.name;
 }
 
-bool load_file(const std::string &path, std::vector<uint8_t> &data) {
+bool load_file(const std::string &path, std::vector<uint8_t> &data, size_t limit) {
     FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     uint8_t chunk[65536];
     size_t n;
     data.clear();
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
-    bool ok = !std::ferror(f);
+    bool ok = true;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        if (n > limit - data.size()) {
+            ok = false;
+            break;
+        }
+        data.insert(data.end(), chunk, chunk + n);
+    }
+    ok = ok && !std::ferror(f);
     std::fclose(f);
     return ok;
 }

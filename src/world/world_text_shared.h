@@ -105,7 +105,10 @@ void board_setting_defaults(board &b);
 
 // A thing's name as sources write it, or its id when it has no thing.
 std::string thing_token(int id);
-bool load_file(const std::string &path, std::vector<uint8_t> &data);
+// Reads a whole file; false when it cannot be read or holds more than
+// `limit` bytes (a device or a runaway file is not taken for a source).
+constexpr size_t source_file_limit = size_t{256} << 20;
+bool load_file(const std::string &path, std::vector<uint8_t> &data, size_t limit = source_file_limit);
 bool load_default_charset(const text_options &options, uint8_t *out);
 
 } // namespace vtl
