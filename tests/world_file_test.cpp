@@ -97,6 +97,72 @@ TEST(WorldFile, SaveLoadSaveGivesTheSameWorldAndBytes) {
     EXPECT_EQ(read_file_bytes(dir.path / "a.vtl"), read_file_bytes(dir.path / "b.vtl"));
 }
 
+// The world's own fields, set to distinct values, land at the offsets the
+// format gives them, and the global robot's offset and the board table
+// point at the records.
+TEST(WorldFile, HeaderAndSettingsSitWhereTheFormatPutsThem) {
+    scratch_dir dir;
+    build_fixture("small.txt", dir.path / "s.vtl");
+    world_holder h;
+    ASSERT_EQ(world_load(&h.w, (dir.path / "s.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    world &w = h.w;
+    copy_field(w.name, world_name_size, "Layout");
+    for (int i = 0; i < thing_chars_size; i++) w.thing_chars[i] = static_cast<uint8_t>(i);
+    w.missile_hue = 0xA1;
+    w.bullet_hues[0] = 0xB1, w.bullet_hues[2] = 0xB3;
+    w.thing_damage[0] = 0xC0, w.thing_damage[127] = 0xCF;
+    copy_field(w.status_counters[5], status_counter_size, "LAST");
+    w.border_color = 0x11, w.start_board = 0, w.game_over_board = 255, w.respawn_board = 254;
+    w.game_over_x = 0x1314, w.game_over_y = 0x1516, w.game_over_sound = 0x17;
+    w.respawn_x = 0x2122, w.respawn_y = 0x2324, w.initial_lives = 0x2526, w.max_lives = 0x2728;
+    w.initial_health = 0x292A, w.max_health = 0x2B2C;
+    w.enemies_hurt_enemies = 0x31, w.clear_messages_on_exit = 0x32, w.swap_only = 0x33;
+    w.world_sfx_on = 0;
+    set_color_rgb(0, 1, 2, 3);
+    set_color_rgb(15, 61, 62, 63);
+    ASSERT_EQ(world_save(w, (dir.path / "l.vtl").c_str(), 0, 0), 0);
+    std::vector<uint8_t> f = read_file_bytes(dir.path / "l.vtl");
+    ASSERT_GT(f.size(), after_robot_offset + 1);
+    auto word = [&](size_t at) { return f[at] | f[at + 1] << 8; };
+    EXPECT_EQ(std::memcmp(f.data(), "Layout\0", 7), 0);
+    EXPECT_EQ(f[25], 0);
+    EXPECT_EQ(f[26], 'V');
+    EXPECT_EQ(f[27], 2);
+    EXPECT_EQ(f[28], 0x52);
+    EXPECT_EQ(f[3613 + 200], 200); // thing_chars after the 3584-byte character set
+    EXPECT_EQ(f[3936], 0xA1);
+    EXPECT_EQ(f[3937], 0xB1);
+    EXPECT_EQ(f[3939], 0xB3);
+    EXPECT_EQ(f[3940], 0xC0);
+    EXPECT_EQ(f[4067], 0xCF);
+    EXPECT_EQ(std::memcmp(&f[4068 + 75], "LAST", 5), 0);
+    const int bytes10[] = {0x11, 0, 255, 254};
+    for (int i = 0; i < 4; i++) EXPECT_EQ(f[4158 + i], bytes10[i]) << i;
+    EXPECT_EQ(word(4162), 0x1314);
+    EXPECT_EQ(word(4164), 0x1516);
+    EXPECT_EQ(f[4166], 0x17);
+    const int words13[] = {0x2122, 0x2324, 0x2526, 0x2728, 0x292A, 0x2B2C};
+    for (int i = 0; i < 6; i++) EXPECT_EQ(word(4167 + 2 * i), words13[i]) << i;
+    EXPECT_EQ(f[4179], 0x31);
+    EXPECT_EQ(f[4180], 0x32);
+    EXPECT_EQ(f[4181], 0x33);
+    EXPECT_EQ(f[4182], 1);
+    EXPECT_EQ(f[4183], 2);
+    EXPECT_EQ(f[4184], 3);
+    EXPECT_EQ(f[4182 + 45], 61);
+    EXPECT_EQ(f[4182 + 47], 63);
+    // Without sound effects the board count follows the robot's offset.
+    int count = f[after_robot_offset];
+    ASSERT_EQ(count, w.board_count);
+    size_t table = after_robot_offset + 1 + 25 * static_cast<size_t>(count);
+    EXPECT_EQ(std::memcmp(&f[after_robot_offset + 1], w.boards[0]->name, 25), 0);
+    auto dword = [&](size_t at) { return static_cast<size_t>(word(at) | word(at + 2) << 16); };
+    size_t first = dword(table + 4);
+    EXPECT_EQ(first, table + 8 * static_cast<size_t>(count)); // records follow the table
+    size_t last = dword(table + 8 * (count - 1) + 4) + dword(table + 8 * (count - 1));
+    EXPECT_EQ(dword(4230), last); // the global robot right after the last board
+}
+
 struct header_case {
     const char *what;
     uint8_t reserved;

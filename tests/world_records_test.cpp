@@ -234,6 +234,223 @@ TEST(Records, SavedFormKeepsTheRobotsState) {
     EXPECT_EQ(robot_read(bad, true, back, why), 1);
 }
 
+// The record laid out by hand, byte by byte, with a different value in every
+// field: the writer must produce exactly these bytes and the reader must put
+// each value back into its own field (a writer and reader that agreed on a
+// wrong order would pass every round trip).
+struct layout {
+    std::vector<uint8_t> bytes;
+    void byte(int v) { bytes.push_back(static_cast<uint8_t>(v)); }
+    void word(int v) { byte(v & 0xFF), byte((v >> 8) & 0xFF); }
+    void text(const char *t, size_t size) {
+        for (size_t i = 0; i < size; i++) byte(i < std::strlen(t) ? t[i] : 0);
+    }
+};
+
+TEST(BoardRecord, EveryFieldSitsWhereTheFormatPutsIt) {
+    board *b = make_board(2, 1, 0);
+    std::vector<uint8_t> *planes[] = {&b->id_plane,       &b->color_plane,       &b->param_plane,
+                                            &b->under_id_plane, &b->under_color_plane, &b->under_param_plane};
+    for (int i = 0; i < 6; i++) {
+        *planes[i] = {static_cast<uint8_t>(2 * i + 1), static_cast<uint8_t>(2 * i + 2)};
+    }
+    b->id_plane = {thing_robot, thing_solid}; // robot 1 stands at the first cell
+    b->param_plane = {1, 6};
+    copy_field(b->mod_name, mod_name_size, "tune.mod");
+    int32_t *settings[] = {&b->view_x,           &b->view_y,           &b->view_width,
+                           &b->view_height,      &b->shooting_allowed, &b->bombing_allowed,
+                           &b->fire_burns_brown, &b->fire_burns_space, &b->fire_burns_fakes,
+                           &b->fire_burns_trees, &b->explosion_leaves, &b->saving_rule,
+                           &b->forest_turns_to,  &b->bombs_collectable, &b->fire_burns_forever};
+    for (int i = 0; i < 15; i++) *settings[i] = 20 + i;
+    for (int i = 0; i < 4; i++) b->exits[i] = 40 + i;
+    b->restart_when_hurt = 44;
+    b->board_time_limit = 0x1234;
+    b->last_key_pressed = 45;
+    b->input_number = 0xBEEF;
+    b->input_length = 46;
+    copy_field(b->input_text, line_text_size, "typed");
+    b->player_dirs = 0x21;
+    copy_field(b->bottom_message, line_text_size, "bottom");
+    b->message_timer = 47;
+    b->lazer_wall_start = 48;
+    b->message_row = 49;
+    b->message_column = -3;
+    b->view_scroll_x = -2;
+    b->view_scroll_y = 300;
+    b->view_lock_x = -32768;
+    b->view_lock_y = -1;
+    b->no_move_ns = 50;
+    b->no_move_ew = 51;
+    b->no_attack = 52;
+    b->mod_volume = 200;
+    b->mod_volume_step = 53;
+    b->mod_volume_target = 254;
+    robot *r = robot_new();
+    r->in_use = 1;
+    copy_field(r->name, robot_name_size, "bot");
+    r->glyph = 66;
+    r->pos_x = 0x0102;
+    r->pos_y = 0x0304;
+    r->loops = 0x0506;
+    r->cycle = 9; // a world file stores a robot that has not run yet
+    robot_resize_program(*r, 3);
+    r->program = {0xFF, 0x7E, 0x00};
+    b->robots.push_back(r);
+    b->robot_count = 1;
+    scroll *sc = scroll_new();
+    scroll_resize_text(*sc, 4);
+    std::memcpy(sc->text.data(), "\x01hi", 4);
+    sc->line_count = 0x0708;
+    sc->in_use = 1;
+    b->scrolls.push_back(sc);
+    b->scroll_count = 1;
+    sensor *se = sensor_new();
+    copy_field(se->name, robot_name_size, "trip");
+    se->glyph = 250;
+    copy_field(se->target_robot, robot_name_size, "bot");
+    se->in_use = 1;
+    b->sensors.push_back(se);
+    b->sensor_count = 1;
+
+    layout e;
+    e.byte(0);
+    for (int i = 0; i < 6; i++) {
+        e.word(2), e.word(1);
+        e.byte((*planes[i])[0]), e.byte((*planes[i])[1]);
+    }
+    e.text("tune.mod", 13);
+    for (int i = 0; i < 15; i++) e.byte(20 + i);
+    for (int i = 0; i < 4; i++) e.byte(40 + i);
+    e.byte(44), e.word(0x1234), e.byte(45), e.word(0xBEEF), e.byte(46);
+    e.text("typed", 81);
+    e.byte(0x21);
+    e.text("bottom", 81);
+    e.byte(47), e.byte(48), e.byte(49), e.byte(0xFD);
+    e.word(0xFFFE), e.word(300), e.word(0x8000), e.word(0xFFFF);
+    e.byte(50), e.byte(51), e.byte(52), e.byte(200), e.byte(53), e.byte(254);
+    e.byte(1); // robots
+    e.word(3), e.word(0), e.text("bot", 15), e.byte(66);
+    e.word(1), e.byte(0), e.byte(0), e.byte(0), e.byte(1); // line, position, cycle, waited, bullet
+    for (int i = 0; i < 5; i++) e.byte(0); // locked, lava_walker, walk, touched, shot
+    e.word(0x0102), e.word(0x0304), e.byte(0), e.word(0), e.byte(1), e.word(0x0506);
+    e.byte(0xFF), e.byte(0x7E), e.byte(0x00);
+    e.byte(1); // scrolls
+    e.word(0x0708), e.word(0), e.word(4), e.byte(1);
+    e.byte(1), e.byte('h'), e.byte('i'), e.byte(0);
+    e.byte(1); // sensors
+    e.text("trip", 15), e.byte(250), e.text("bot", 15), e.byte(1);
+
+    byte_writer out;
+    EXPECT_EQ(board_write(*b, out, false), e.bytes.size());
+    EXPECT_EQ(out.data, e.bytes);
+    board_free(b);
+
+    byte_writer file;
+    file.write_dword(static_cast<int32_t>(e.bytes.size()));
+    file.write_dword(8);
+    file.write_bytes(e.bytes.data(), e.bytes.size());
+    byte_reader in{file.data.data(), file.data.size(), 0, false};
+    board *back = nullptr;
+    std::string why;
+    ASSERT_EQ(board_read(in, false, back, why), 0) << why;
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width, 2);
+    EXPECT_EQ(back->height, 1);
+    EXPECT_EQ(back->overlay_mode, 0);
+    EXPECT_EQ(back->color_plane, (std::vector<uint8_t>{3, 4}));
+    EXPECT_EQ(back->under_param_plane, (std::vector<uint8_t>{11, 12}));
+    EXPECT_STREQ(back->mod_name, "tune.mod");
+    int32_t *got[] = {&back->view_x,           &back->view_y,           &back->view_width,
+                      &back->view_height,      &back->shooting_allowed, &back->bombing_allowed,
+                      &back->fire_burns_brown, &back->fire_burns_space, &back->fire_burns_fakes,
+                      &back->fire_burns_trees, &back->explosion_leaves, &back->saving_rule,
+                      &back->forest_turns_to,  &back->bombs_collectable, &back->fire_burns_forever};
+    for (int i = 0; i < 15; i++) EXPECT_EQ(*got[i], 20 + i) << "setting " << i;
+    for (int i = 0; i < 4; i++) EXPECT_EQ(back->exits[i], 40 + i);
+    EXPECT_EQ(back->restart_when_hurt, 44);
+    EXPECT_EQ(back->board_time_limit, 0x1234);
+    EXPECT_EQ(back->last_key_pressed, 45);
+    EXPECT_EQ(back->input_number, 0xBEEF);
+    EXPECT_EQ(back->input_length, 46);
+    EXPECT_STREQ(back->input_text, "typed");
+    EXPECT_EQ(back->player_dirs, 0x21);
+    EXPECT_STREQ(back->bottom_message, "bottom");
+    EXPECT_EQ(back->message_timer, 47);
+    EXPECT_EQ(back->lazer_wall_start, 48);
+    EXPECT_EQ(back->message_row, 49);
+    EXPECT_EQ(back->message_column, -3);
+    EXPECT_EQ(back->view_scroll_x, -2);
+    EXPECT_EQ(back->view_scroll_y, 300);
+    EXPECT_EQ(back->view_lock_x, -32768);
+    EXPECT_EQ(back->view_lock_y, -1);
+    EXPECT_EQ(back->no_move_ns, 50);
+    EXPECT_EQ(back->no_move_ew, 51);
+    EXPECT_EQ(back->no_attack, 52);
+    EXPECT_EQ(back->mod_volume, 200);
+    EXPECT_EQ(back->mod_volume_step, 53);
+    EXPECT_EQ(back->mod_volume_target, 254);
+    ASSERT_EQ(back->robot_count, 1);
+    const robot &rb = *back->robots[1];
+    EXPECT_STREQ(rb.name, "bot");
+    EXPECT_EQ(rb.glyph, 66);
+    EXPECT_EQ(rb.pos_x, 0x0102);
+    EXPECT_EQ(rb.pos_y, 0x0304);
+    EXPECT_EQ(rb.loops, 0x0506);
+    EXPECT_EQ(rb.in_use, 1);
+    EXPECT_EQ(rb.program, (std::vector<uint8_t>{0xFF, 0x7E, 0x00}));
+    ASSERT_EQ(back->scroll_count, 1);
+    EXPECT_EQ(back->scrolls[1]->line_count, 0x0708);
+    EXPECT_EQ(back->scrolls[1]->text_size, 4);
+    EXPECT_EQ(back->scrolls[1]->text[1], 'h');
+    ASSERT_EQ(back->sensor_count, 1);
+    EXPECT_STREQ(back->sensors[1]->name, "trip");
+    EXPECT_EQ(back->sensors[1]->glyph, 250);
+    EXPECT_STREQ(back->sensors[1]->target_robot, "bot");
+    board_free(back);
+}
+
+// The saved form of a robot: items 5 to 14 as they are, then the local
+// counters, the stack's capacity and depth and the stack, before the program.
+TEST(Records, SavedRobotLayout) {
+    robot r;
+    robot_reset(r);
+    r.in_use = 1;
+    copy_field(r.name, robot_name_size, "s");
+    r.glyph = 1;
+    r.program_line = 0x0203;
+    r.line_position = 4;
+    r.cycle = 5;
+    r.cycles_waited = 6;
+    r.bullet_kind = 7;
+    r.locked = 8;
+    r.lava_walker = 9;
+    r.walk_direction = 10;
+    r.touched_from = 11;
+    r.shot_from = 12;
+    r.pos_x = 13;
+    r.pos_y = 14;
+    r.run_state = 15;
+    r.loops = 16;
+    for (int i = 0; i < local_counter_total; i++) r.local_counters[i] = 100 + i;
+    r.stack_capacity = 2;
+    r.stack_depth = 1;
+    r.stack = {-5, 77};
+    robot_resize_program(r, 2);
+    r.program = {0xFF, 0x00};
+    layout e;
+    e.word(2), e.word(0), e.text("s", 15), e.byte(1), e.word(0x0203);
+    for (int v = 4; v <= 12; v++) e.byte(v);
+    e.word(13), e.word(14), e.byte(15), e.word(0), e.byte(1), e.word(16);
+    auto dword = [&](int32_t v) { e.word(v & 0xFFFF), e.word((v >> 16) & 0xFFFF); };
+    for (int i = 0; i < local_counter_total; i++) dword(100 + i);
+    dword(2), dword(1), dword(-5), dword(77);
+    e.byte(0xFF), e.byte(0x00);
+    byte_writer out;
+    robot_write(r, out, true);
+    EXPECT_EQ(out.data, e.bytes);
+}
+
 TEST(Records, NamesWithoutTerminatorAreCutAtTheirField) {
     sensor s{};
     std::vector<uint8_t> bytes(32, 'x');
