@@ -163,6 +163,47 @@ TEST(WorldFile, HeaderAndSettingsSitWhereTheFormatPutsThem) {
     EXPECT_EQ(dword(4230), last); // the global robot right after the last board
 }
 
+// A world whose sizes or counts do not fit their byte and word fields is
+// refused whole, instead of being written as a file that reads back as
+// another world.
+TEST(WorldFile, RecordsTooLargeForTheFormatAreRefused) {
+    scratch_dir dir;
+    build_fixture("full.txt", dir.path / "w.vtl");
+    std::vector<uint8_t> before = read_file_bytes(dir.path / "w.vtl");
+    struct too_big {
+        const char *what;
+        void (*change)(world &);
+        const char *message;
+    };
+    const too_big cases[] = {
+        {"256 sensors",
+         [](world &w) {
+             board &b = *w.boards[1];
+             while (b.sensor_count < 256) b.sensors.push_back(sensor_new()), b.sensor_count++;
+             for (int n = 2; n <= 256; n++) b.sensors[n]->in_use = 1;
+         },
+         "more than 255"},
+        {"robot program of 65536 bytes", [](world &w) { robot_resize_program(*w.boards[1]->robots[1], 65536); },
+         "larger than 65535"},
+        {"global program of 65536 bytes", [](world &w) { robot_resize_program(w.world_robot, 65536); },
+         "larger than 65535"},
+        {"scroll of 65536 bytes", [](world &w) { scroll_resize_text(*w.boards[1]->scrolls[1], 65536); },
+         "larger than 65535"},
+    };
+    for (const too_big &c : cases) {
+        SCOPED_TRACE(c.what);
+        world_holder h;
+        ASSERT_EQ(world_load(&h.w, (dir.path / "w.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+        c.change(h.w);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(world_save(h.w, (dir.path / "w.vtl").c_str(), 0, 0), -1);
+        std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("Error saving world"), std::string::npos) << errors;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_EQ(read_file_bytes(dir.path / "w.vtl"), before);
+    }
+}
+
 struct header_case {
     const char *what;
     uint8_t reserved;

@@ -23,6 +23,21 @@ namespace {
 
 constexpr int save_error_code = 0xD01;
 
+// The sizes and counts the record's byte and word fields cannot hold; a
+// file written with them would read back as another world.
+const char *record_too_big(const board &b) {
+    if (b.width < 1 || b.width > max_dimension || b.height < 1 || b.height > max_dimension)
+        return "has a size the format cannot hold";
+    if (b.robot_count > max_board_objects || b.scroll_count > max_board_objects ||
+        b.sensor_count > max_board_objects)
+        return "has more than 255 robots, scrolls or sensors";
+    for (int n = 1; n <= b.robot_count; n++)
+        if (b.robots[n]->program_size > max_program_size) return "has a robot program larger than 65535 bytes";
+    for (int n = 1; n <= b.scroll_count; n++)
+        if (b.scrolls[n]->text_size > 65535) return "has a scroll text larger than 65535 bytes";
+    return nullptr;
+}
+
 // Assembles the whole file in memory; false with the reason when the world
 // cannot be stored in this format.
 bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string &why) {
@@ -38,6 +53,15 @@ bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string 
                   " has a width that is a multiple of 256 and no overlay";
             return false;
         }
+        const char *too_big = record_too_big(*b);
+        if (too_big) {
+            why = "board " + std::to_string(i) + " " + too_big;
+            return false;
+        }
+    }
+    if (w.world_robot.program_size > max_program_size) {
+        why = "the global robot's program is larger than 65535 bytes";
+        return false;
     }
     if (w.board_count < 1 || w.board_count > max_boards) {
         why = "a world holds 1 to 255 boards";
