@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
+#include "display/charset.h"
+#include "display/palette.h"
+#include "engine/cells.h"
 #include "engine/things.h"
 #include "world/world_file.h"
 #include "world/world_graphics.h"
@@ -70,6 +74,120 @@ TEST(WorldText, ManyDistinctCellsUseWiderKeys) {
     expect_text_round_trip(dir.path / "a.vtl", dir.path / "b.vtl", &text);
     EXPECT_NE(text.find("\n    AA = Text 0x00 0 / Floor 0x07\n"), std::string::npos); // two-character keys
     EXPECT_NE(text.find("\ncharset\n  glyph 00 1f 3e"), std::string::npos);
+}
+
+// Every field a world file holds, set at random over its whole range, comes
+// back through print and read: a setting the printer leaves out, or prints
+// in a form the reader takes differently, shows as a difference in bytes.
+TEST(WorldText, RandomisedWorldsSurvivePrintAndRead) {
+    scratch_dir dir;
+    std::mt19937 rng(20261222);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto text = [&](char *field, int size) {
+        std::memset(field, 0, size);
+        int n = any(0, size - 1);
+        for (int i = 0; i < n; i++) field[i] = static_cast<char>(any(1, 255));
+    };
+    // Ids whose parameter names a record keep the records the fixture gives.
+    auto plain_id = [&] {
+        int id;
+        do id = any(0, 127);
+        while (id >= thing_sensor && id <= thing_scroll);
+        return id;
+    };
+    build_fixture("full.txt", dir.path / "fixture.vtl");
+    for (int round = 0; round < 40; round++) {
+        SCOPED_TRACE(round);
+        world_holder h;
+        ASSERT_EQ(world_load(&h.w, (dir.path / "fixture.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+        world &w = h.w;
+        text(w.name, world_name_size);
+        for (auto &name : w.status_counters) text(name, status_counter_size);
+        int32_t *bytes[] = {&w.border_color, &w.game_over_sound, &w.enemies_hurt_enemies,
+                            &w.clear_messages_on_exit, &w.swap_only};
+        for (int32_t *f : bytes) *f = any(0, 255);
+        int32_t *words[] = {&w.game_over_x, &w.game_over_y,   &w.respawn_x,      &w.respawn_y,
+                            &w.initial_lives, &w.max_lives, &w.initial_health, &w.max_health};
+        for (int32_t *f : words) *f = any(0, 65535);
+        // Board numbers the reader would put back to a default are left out.
+        w.start_board = any(0, w.board_count - 1);
+        w.game_over_board = any(0, 1) ? no_board : any(0, w.board_count - 1);
+        w.respawn_board = any(0, 2) == 0 ? respawn_stay : any(0, 1) ? no_board : any(0, w.board_count - 1);
+        w.world_sfx_on = any(0, 1);
+        for (auto &sfx : w.world_sfx) w.world_sfx_on ? text(sfx, sfx_slot) : void(std::memset(sfx, 0, sfx_slot));
+        for (int i = 0; i < appearance_index_total; i++) appearance_set(w, i, any(0, 255));
+        std::vector<uint8_t> glyphs(world_charset_bytes);
+        for (auto &g : glyphs) g = static_cast<uint8_t>(any(0, 255));
+        set_game_charset(glyphs.data());
+        for (int i = 0; i < 16; i++) set_color_rgb(i, any(0, 63), any(0, 63), any(0, 63));
+        for (board *b : w.boards) {
+            text(b->name, board_name_size);
+            text(b->mod_name, 13);
+            text(b->input_text, line_text_size);
+            text(b->bottom_message, line_text_size);
+            int32_t *settings[] = {
+                &b->view_x,           &b->view_y,          &b->view_width,        &b->view_height,
+                &b->shooting_allowed, &b->bombing_allowed, &b->fire_burns_brown,  &b->fire_burns_space,
+                &b->fire_burns_fakes, &b->fire_burns_trees, &b->explosion_leaves, &b->saving_rule,
+                &b->forest_turns_to,  &b->bombs_collectable, &b->fire_burns_forever, &b->exits[0],
+                &b->exits[1],         &b->exits[2],        &b->exits[3],          &b->restart_when_hurt,
+                &b->last_key_pressed, &b->input_length,    &b->player_dirs,       &b->message_timer,
+                &b->lazer_wall_start, &b->message_row,     &b->no_move_ns,        &b->no_move_ew,
+                &b->no_attack,        &b->mod_volume,      &b->mod_volume_step,   &b->mod_volume_target};
+            for (int32_t *f : settings) *f = any(0, 255);
+            b->board_time_limit = any(0, 65535);
+            b->input_number = any(0, 65535);
+            b->message_column = any(-128, 127);
+            for (int32_t *f : {&b->view_scroll_x, &b->view_scroll_y, &b->view_lock_x, &b->view_lock_y})
+                *f = any(-32768, 32767);
+            if (b->overlay_mode) b->overlay_mode = any(1, 255);
+            for (size_t i = 0; i < static_cast<size_t>(b->width) * b->height; i++) {
+                if (b->id_plane[i] < thing_sensor || b->id_plane[i] > thing_scroll) {
+                    b->id_plane[i] = static_cast<uint8_t>(plain_id());
+                    b->param_plane[i] = static_cast<uint8_t>(any(0, 255));
+                }
+                b->color_plane[i] = static_cast<uint8_t>(any(0, 255));
+                b->under_id_plane[i] = static_cast<uint8_t>(plain_id());
+                b->under_color_plane[i] = static_cast<uint8_t>(any(0, 255));
+                b->under_param_plane[i] = static_cast<uint8_t>(any(0, 255));
+                if (b->overlay_mode) {
+                    b->overlay_char_plane[i] = static_cast<uint8_t>(any(0, 255));
+                    b->overlay_color_plane[i] = static_cast<uint8_t>(any(0, 255));
+                }
+            }
+            for (int n = 1; n <= b->robot_count; n++) {
+                robot &r = *b->robots[n];
+                text(r.name, robot_name_size);
+                r.glyph = static_cast<uint8_t>(any(0, 255));
+                r.loops = any(0, 65535);
+                r.pos_x = any(0, 65535); // a position that is not the robot's cell
+                r.pos_y = any(0, 65535);
+                robot_resize_program(r, any(0, 40));
+                for (auto &c : r.program) c = static_cast<uint8_t>(any(0, 255));
+            }
+            for (int n = 1; n <= b->scroll_count; n++) {
+                scroll &sc = *b->scrolls[n];
+                sc.line_count = any(0, 65535);
+                int size = any(0, 40);
+                scroll_resize_text(sc, size);
+                for (int i = 0; i < size; i++) sc.text[i] = static_cast<uint8_t>(any(0, 255));
+            }
+            for (int n = 1; n <= b->sensor_count; n++) {
+                sensor &se = *b->sensors[n];
+                text(se.name, robot_name_size);
+                text(se.target_robot, robot_name_size);
+                se.glyph = static_cast<uint8_t>(any(0, 255));
+            }
+        }
+        text(w.world_robot.name, robot_name_size);
+        w.world_robot.glyph = static_cast<uint8_t>(any(0, 255));
+        w.world_robot.in_use = static_cast<uint8_t>(any(0, 1));
+        w.world_robot.loops = any(0, 65535);
+        w.world_robot.pos_x = any(0, 65535);
+        ASSERT_EQ(world_save(w, (dir.path / "a.vtl").c_str(), 0, 0), 0);
+        expect_text_round_trip(dir.path / "a.vtl", dir.path / "b.vtl");
+        if (HasFailure()) break;
+    }
 }
 
 struct bad_source {
