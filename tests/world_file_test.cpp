@@ -327,6 +327,14 @@ TEST(WorldFile, LoadEntersTheWorldsDirectoryAndReadsItsSettings) {
     ASSERT_EQ(world_load(&h.w, "sub/game.vtl", 0, nullptr, options), 0);
     EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(dir.path / "sub"));
     EXPECT_EQ(h.w.config.vtl_speed, 7);
+
+    // Names that worlds give ignore letter case: the directory is entered
+    // under its own spelling.
+    fs::create_directories(dir.path / "Levels");
+    build_fixture("small.txt", dir.path / "Levels" / "Two.vtl");
+    fs::current_path(dir.path);
+    ASSERT_EQ(world_load(&h.w, "LEVELS/two.VTL", 0, nullptr, options), 0);
+    EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(dir.path / "Levels"));
 }
 
 TEST(WorldFile, PlayerIsFoundOrPlaced) {

@@ -239,9 +239,13 @@ void change_to_world_dir(const char *path) {
     if (!dir[0]) return;
     char here[max_path];
     if (::getcwd(here, sizeof here) && std::strcmp(here, dir) == 0) return;
+    if (::chdir(dir) == 0) return;
+    // The file was found by a lookup that ignores letter case, so its
+    // directory may be spelled otherwise on disk.
+    char found[max_path];
+    if (resolve_path(dir, found) == 0 && ::chdir(found) == 0) return;
     // A directory that vanished since the file was read leaves us where we
     // are; the world then finds its files relative to the old directory.
-    if (::chdir(dir) != 0) return;
 }
 
 // The run-time state a save carries replaces the game's.
