@@ -2,6 +2,9 @@
 // and colour a cell is drawn with.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "engine/cells.h"
 #include "engine/things.h"
 #include "world/world.h"
@@ -95,6 +98,66 @@ TEST_F(CellsTest, DerivedCharactersFollowTheParameter) {
     // A parameter beyond every table reads nothing outside it.
     place_thing(w, 2, 0, thing_bullet, 7, 250);
     EXPECT_EQ(cell_char(w, *b, at(2, 0)), 0);
+}
+
+// Which entry of the appearance table each derived thing draws with, for a
+// parameter that exercises every part of its formula.
+TEST_F(CellsTest, DerivedCharactersComeFromTheirTableEntry) {
+    // Every entry past the base characters holds its own index less 100.
+    for (int i = 128; i < thing_chars_size; i++) w.thing_chars[i] = static_cast<uint8_t>(i - 100);
+    place_thing(w, 1, 1, thing_solid, 7, 0); // the west neighbour of the cell under test
+    struct row {
+        int id, param, index;
+    };
+    const row rows[] = {
+        {thing_web, 0, 128 + 8},       {thing_thick_web, 0, 144 + 8}, {thing_ice, 2, 162},
+        {thing_lava, 1, 165},          {thing_lit_bomb, 0x13, 172},   {thing_door, 3, 189},
+        {thing_door, 2, 188},          {thing_open_door, 0x25, 203},  {thing_cw_rotate, 2, 192},
+        {thing_ccw_rotate, 3, 197},    {thing_transport, 2 | 1 << 3, 239},
+        {thing_transport, 4 | 3 << 3, 249}, {thing_pusher, 1, 251},   {thing_missile, 3, 253},
+        {thing_spike, 0, 250},         {thing_missile_gun, 2 << 3, 252}, {thing_bullet_gun, 1 << 3, 255},
+        {thing_spinning_gun, 3 << 3, 257}, {thing_lazer, 1 | 2 << 1, 264}, {thing_bullet, 11, 317},
+        {thing_fire, 5, 271},          {thing_life, 3, 281},          {thing_ricochet_panel, 1, 287},
+        {thing_mine, 3, 289},          {thing_shooting_fire, 2, 290}, {thing_seeker, 7, 297},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(thing_name(r.id) + std::string(" ") + std::to_string(r.param));
+        b->id_plane[at(2, 1)] = static_cast<uint8_t>(r.id);
+        b->param_plane[at(2, 1)] = static_cast<uint8_t>(r.param);
+        EXPECT_EQ(cell_char(w, *b, at(2, 1)), r.index - 100);
+    }
+    b->id_plane[at(2, 1)] = thing_player;
+    b->player_dirs = 0x21; // faces east, last moved north
+    EXPECT_EQ(cell_char(w, *b, at(2, 1)), 320 - 100);
+}
+
+TEST_F(CellsTest, SpecialColoursComeFromTheirTableEntry) {
+    struct row {
+        int id, param, index;
+        bool whole; // taken as it is, even without a background
+    };
+    const row rows[] = {
+        {thing_energizer, 3, 179, false}, {thing_fire, 4, 276, false},       {thing_life, 1, 283, false},
+        {thing_whirlpool, 0, 302, false}, {thing_whirlpool4, 0, 305, false}, {thing_shooting_fire, 1, 293, false},
+        {thing_seeker, 6, 300, false},    {thing_explosion, 2, 186, true},   {thing_player, 0, 322, true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(thing_name(r.id));
+        std::memset(w.thing_chars + 128, 0, thing_chars_size - 128);
+        w.thing_chars[r.index] = 0x0d; // a foreground only
+        b->id_plane[at(2, 1)] = static_cast<uint8_t>(r.id);
+        b->param_plane[at(2, 1)] = static_cast<uint8_t>(r.param);
+        b->color_plane[at(2, 1)] = 0x31;
+        b->under_color_plane[at(2, 1)] = 0x50;
+        // Whole: no background, so the under layer's shows; otherwise the
+        // cell keeps its own background.
+        EXPECT_EQ(cell_color(w, *b, at(2, 1)), r.whole ? 0x5d : 0x3d);
+        w.thing_chars[r.index] = 0x6d;
+        EXPECT_EQ(cell_color(w, *b, at(2, 1)), 0x6d);
+    }
+    b->id_plane[at(2, 1)] = thing_scroll;
+    w.scroll_flash_color = 9;
+    EXPECT_EQ(cell_color(w, *b, at(2, 1)), 0x39);
 }
 
 TEST_F(CellsTest, RobotAndSensorCellsDrawTheirRecordsGlyph) {
