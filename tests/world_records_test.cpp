@@ -194,6 +194,23 @@ TEST(BoardRecord, EmptySlotsAndDamagedRecords) {
     }
 }
 
+TEST(BoardRecord, OverlaySectionOfModeZeroLeavesNoOverlayPlanes) {
+    board *b = make_board(3, 2, 2);
+    std::vector<uint8_t> image = board_image(*b, false);
+    board_free(b);
+    image[8 + 2] = 0; // the mode byte of the overlay section
+    byte_reader in{image.data(), image.size(), 0, false};
+    board *read = nullptr;
+    std::string why;
+    ASSERT_EQ(board_read(in, false, read, why), 0) << why;
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->overlay_mode, 0);
+    EXPECT_TRUE(read->overlay_char_plane.empty());
+    EXPECT_TRUE(read->overlay_color_plane.empty());
+    EXPECT_EQ(read->width, 3);
+    board_free(read);
+}
+
 TEST(BoardRecord, WidthsTheFormatCannotHoldAreFlagged) {
     board *b = make_board(256, 1, 0);
     EXPECT_FALSE(board_storable(*b));

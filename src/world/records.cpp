@@ -199,6 +199,12 @@ int board_body_read(byte_reader &in, bool is_save, board &b, std::string &why) {
             reject(why, "a board's overlay is damaged");
             return 1;
         }
+        // An overlay section of mode 0 describes no overlay; the planes exist
+        // only beside a mode, so nothing later takes them for the board's.
+        if (b.overlay_mode == 0) {
+            b.overlay_char_plane.clear();
+            b.overlay_color_plane.clear();
+        }
     } else {
         b.overlay_mode = 0;
     }
