@@ -1,6 +1,7 @@
 // "vtl dump WORLD": prints a world file as the text source that builds it.
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 #include "vtl_commands.h"
 #include "world/world.h"
@@ -22,7 +23,14 @@ int tool_dump(int argc, char **argv) {
     options.change_directory = false;
     options.read_settings = false;
     options.place_player = false;
-    if (world_load(&w, argv[1], 0, nullptr, options) != 0) {
+    // The author's path is taken as given (a relative one from here, parent
+    // directories included); the game's checks are for names that worlds give.
+    std::string path = argv[1];
+    if (!path.empty() && path[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
+    }
+    if (world_load(&w, path.c_str(), 0, nullptr, options) != 0) {
         world_shutdown(w);
         return 2;
     }

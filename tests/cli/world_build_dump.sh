@@ -48,6 +48,13 @@ head -c 5000 "$tmp/example.vtl" > "$tmp/cut.vtl"
 "$vtl" dump "$tmp/cut.vtl" > /dev/null 2> "$tmp/cut.err"
 [ $? -eq 2 ] || fail "dump of a damaged world did not fail"
 grep -q "Error loading world" "$tmp/cut.err" || fail "damaged world message: $(cat "$tmp/cut.err")"
+# Paths through a parent directory are the author's own and are taken.
+mkdir -p "$tmp/deeper"
+(cd "$tmp/deeper" && "$vtl" build ../bad.txt -o ../never.vtl 2> /dev/null; [ $? -eq 2 ]) || fail "build of ../bad.txt"
+(cd "$tmp/deeper" && "$vtl" dump ../example.vtl > ../up.dump) || fail "dump of ../example.vtl"
+cmp -s "$tmp/up.dump" "$tmp/example.dump" || fail "dump through .. differs"
+(cd "$tmp/deeper" && "$vtl" build ../up.dump -o ../up.vtl) || fail "build of ../up.dump"
+cmp -s "$tmp/up.vtl" "$tmp/example.vtl" || fail "build through .. differs"
 # A relative output name is written as the author spelled it.
 (cd "$tmp" && "$vtl" build "$src/worlds/example" -o lower.vtl) || fail "relative build failed"
 [ -f "$tmp/lower.vtl" ] || fail "relative output was not written as lower.vtl: $(ls "$tmp" | grep -i lower)"
