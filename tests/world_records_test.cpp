@@ -174,12 +174,16 @@ TEST(BoardRecord, EmptySlotsAndDamagedRecords) {
         size_t at; // byte to change, counted from the start of the image
         uint8_t value;
     };
-    // Record starts at 8: 0, 0, mode, then overlay width and height words.
+    // Record starts at 8: 0, 0, mode, then overlay width and height words;
+    // each plane is 6 cells of one value, a 2-byte run after its 4 bytes of
+    // size, so the id plane's value is at 28 and the under-id plane's 18 later.
     const damage cases[] = {
         {"record size past the end", 1, 0x40},
         {"offset past the end", 5, 0x40},
         {"overlay wider than the board", 11, 4},
         {"board far larger than its planes", 12, 0x7F},
+        {"thing id above 127", 28, 0x80},
+        {"under thing id above 127", 28 + 18, 0xFF},
     };
     for (const damage &c : cases) {
         SCOPED_TRACE(c.what);

@@ -228,6 +228,16 @@ int board_body_read(byte_reader &in, bool is_save, board &b, std::string &why) {
             return 1;
         }
     }
+    // Every table indexed by thing id has 128 entries; an id beyond them is
+    // damage, not a thing.
+    for (const std::vector<uint8_t> *ids : {&b.id_plane, &b.under_id_plane}) {
+        for (uint8_t id : *ids) {
+            if (id >= thing_total) {
+                reject(why, "a board holds a thing id above 127");
+                return 1;
+            }
+        }
+    }
     in.read_bytes(b.mod_name, 13);
     b.mod_name[13] = 0;
     int32_t *settings[] = {&b.view_x,           &b.view_y,           &b.view_width,
