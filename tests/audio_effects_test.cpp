@@ -222,6 +222,12 @@ TEST_F(sample_string_test, LaterNameReplacesAndTrailingAmpersandStops) {
     play_tune("c&", 0);
     EXPECT_EQ(queued().size(), 1u);
     EXPECT_EQ(audio_stream_count(), 1);
+    // A last "&" ends the text and plays nothing, not even a name before it.
+    play_tune("&boom.wav&&", 0);
+    EXPECT_EQ(audio_stream_count(), 1);
+    // A name that runs to the end of the text still plays.
+    play_tune("&other.wav", 0);
+    EXPECT_EQ(audio_stream_count(), 2);
 }
 
 } // namespace
