@@ -110,6 +110,17 @@ TEST_F(mixer_test, ModuleOrderCanBeSetAndRead) {
     set_module_order(2);
     render(1024);
     EXPECT_EQ(get_module_order(), 2);
+    // Orders past the song's end (a robot's counter can hold anything) end
+    // the song or start it over; the module stays and the order stays in the
+    // song.
+    for (int order : {-1, 65535, 1 << 20, 1 << 30}) {
+        set_module_order(order);
+        set_module_position(order);
+        render(44100);
+        EXPECT_TRUE(module_is_playing()) << order;
+        EXPECT_GE(get_module_order(), 0) << order;
+        EXPECT_LT(get_module_order(), 256) << order;
+    }
 }
 
 TEST_F(mixer_test, SampleWithoutRepeatIsRemovedAfterItsEnd) {
