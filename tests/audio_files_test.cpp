@@ -115,6 +115,24 @@ TEST_F(files_test, CompressedWavPlaysThroughTheFallback) {
     EXPECT_EQ(sound.channels, 1);
     start_sample(0, "adpcm.wav");
     EXPECT_NEAR(crossing_frequency(left(render(11025)), 44100), 441, 3);
+
+    // The same file with other chunks around its own, one of odd length
+    // (so followed by a pad byte): the platform's loader, which knows no
+    // pad bytes, still gets the sound.
+    std::vector<uint8_t> file = read_file("adpcm.wav");
+    std::vector<std::vector<uint8_t>> chunks;
+    for (size_t pos = 12; pos + 8 <= file.size();) {
+        size_t length = file[pos + 4] | file[pos + 5] << 8 | file[pos + 6] << 16 | size_t(file[pos + 7]) << 24;
+        chunks.emplace_back(file.begin() + pos, file.begin() + pos + 8 + length);
+        pos += 8 + length + (length & 1);
+    }
+    ASSERT_GE(chunks.size(), 2u);
+    chunks.insert(chunks.begin() + 1, chunk("LIST", {'a', 'b', 'c', 0}));
+    chunks[1][4] = 3; // "abc" and its pad byte
+    chunks.insert(chunks.begin(), chunk("JUNK", {1, 2, 3, 4, 5, 6}));
+    wav_sound padded;
+    ASSERT_EQ(parse_wav(riff(chunks), padded), 0);
+    EXPECT_EQ(padded.samples, sound.samples);
 }
 
 TEST_F(files_test, SamIsConvertedToWavBesideIt) {
