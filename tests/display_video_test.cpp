@@ -157,6 +157,39 @@ TEST_F(video_test, NonsenseSizesFallBackToTheFrameSizedWindow) {
     EXPECT_EQ(h, 350);
 }
 
+// Cells, cursor and pointer as a damaged saved game or a hostile robot could
+// leave them: every back end and the screenshot stay inside their frames in
+// every mode (the sanitizer build checks the accesses).
+TEST_F(video_test, HostileCellsCursorAndPointerStayInsideTheFrames) {
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    const int places[] = {-100000, -1, 0, 1, 79, 80, 349, 639, 640, 100000};
+    for (const char *output : {"gp2x", "desktop"}) {
+        std::strcpy(config.video_output, output);
+        ASSERT_TRUE(start_video(config));
+        fade_in_instant();
+        for (int round = 0; round < 40; round++) {
+            for (auto &c : gs.cells)
+                c = {static_cast<uint16_t>(next()), static_cast<uint8_t>(next()),
+                     static_cast<uint8_t>(next())};
+            gs.display_mode = round % 4;
+            refresh_palette();
+            set_cursor_shape(static_cast<int>(next() % 4));
+            gs.cursor_blink_on = 1;
+            place_cursor(places[next() % 10], places[next() % 10]);
+            set_pointer_size(places[next() % 10], places[next() % 10]);
+            show_pointer();
+            set_pointer_x(places[next() % 10]);
+            set_pointer_y(places[next() % 10]);
+            present_screen();
+        }
+        std::string out = path("shot.png");
+        EXPECT_EQ(write_screenshot(out.c_str()), 0) << output;
+        EXPECT_TRUE(read_png(out).ok) << output;
+        stop_video();
+    }
+}
+
 TEST_F(video_test, FramebufferDumpIsTheDeviceImage) {
     ASSERT_TRUE(start_video(config)); // default: the handheld
     show_test_screen();
