@@ -138,12 +138,30 @@ TEST_F(InputTest, PadButtonsAndAxesPressTheirKeys) {
     EXPECT_EQ(input_state.key_down[key_right], 0);
     EXPECT_EQ(input_state.key_down[key_left], 1);
     EXPECT_EQ(input_state.last_released, key_right);
+    // Held there, the new direction repeats like any held key.
+    uint32_t flipped = u.now;
+    auto left = u.reports(key_left, flipped + 300);
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left[0], flipped + 251);
     u.update({pad_axis(0, 0, 0)});
     EXPECT_EQ(input_state.key_down[key_left], 0);
     // Jitter inside the dead zone of a centred axis releases nothing.
     input_state.last_released = 0;
     u.update({pad_axis(0, 0, 5000), pad_axis(0, 0, -9000)});
     EXPECT_EQ(input_state.last_released, 0);
+}
+
+TEST_F(InputTest, PadMapsTakeOnlyKeyCodes) {
+    struct {
+        int key, stored;
+    } cases[] = {{key_return, key_return}, {511, 511}, {512, 0}, {65536 + 13, 0}, {-5, 0}};
+    for (const auto &k : cases) {
+        map_pad_button(0, 0, k.key);
+        map_pad_axis(0, 0, k.key, k.key);
+        EXPECT_EQ(input_state.pad_buttons[0][0], k.stored) << k.key;
+        EXPECT_EQ(input_state.pad_axes[0][0][0], k.stored) << k.key;
+        EXPECT_EQ(input_state.pad_axes[0][0][1], k.stored) << k.key;
+    }
 }
 
 TEST_F(InputTest, KeypadFollowsNumLock) {
@@ -209,6 +227,33 @@ TEST_F(InputTest, PointerIsKeptInsideTheFrame) {
     set_pointer_cell(10, 5);
     EXPECT_EQ(get_pointer_x(), 84);
     EXPECT_EQ(get_pointer_y(), 77);
+    EXPECT_EQ(warped_x, 84);
+    EXPECT_EQ(warped_y, 77);
+}
+
+// Each setter moves what it names and leaves the other coordinate's pixel alone.
+TEST_F(InputTest, PointerSettersMoveOneCoordinate) {
+    struct {
+        void (*set)(int);
+        int value, x, y, cell_x, cell_y;
+    } cases[] = {
+        {set_pointer_cell_x, 20, 164, 100, 20, 7},
+        {set_pointer_cell_y, 3, 101, 49, 12, 3},
+        {set_pointer_x, 90, 90, 100, 11, 7},
+        {set_pointer_y, 30, 101, 30, 12, 2},
+    };
+    for (const auto &k : cases) {
+        set_pointer_x(101);
+        set_pointer_y(100);
+        k.set(k.value);
+        EXPECT_EQ(get_pointer_x(), k.x) << k.value;
+        EXPECT_EQ(get_pointer_y(), k.y) << k.value;
+        EXPECT_EQ(get_pointer_cell_x(), k.cell_x) << k.value;
+        EXPECT_EQ(get_pointer_cell_y(), k.cell_y) << k.value;
+    }
+    // Any value a robot gives is taken without overflow.
+    set_pointer_cell(INT32_MAX, INT32_MIN);
+    EXPECT_EQ(get_pointer_cell_x(), INT32_MAX);
 }
 
 TEST_F(InputTest, MouseButtonRepeatAndDrag) {

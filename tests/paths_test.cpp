@@ -51,7 +51,12 @@ TEST(CheckName, RefusesNamesThatLeaveTheDirectory) {
         char copy[max_path];
         EXPECT_EQ(check_name(k.name, copy), k.code) << k.name;
     }
+    // A name too long for a path is refused rather than cut to some other name.
+    std::string fits(max_path - 1, 'a'), too_long(max_path, 'a');
     char copy[max_path];
+    EXPECT_EQ(check_name(fits.c_str(), copy), 0);
+    EXPECT_EQ(check_name(too_long.c_str(), copy), -7);
+    EXPECT_EQ(check_name(("/" + too_long).c_str(), copy), -4); // absolute names stay the caller's
     check_name("music\\theme.mod", copy);
     EXPECT_STREQ(copy, "music/theme.mod");
 }

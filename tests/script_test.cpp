@@ -43,6 +43,8 @@ TEST(ScriptParse, BadLinesNameFileLineAndForm) {
          "s.txt:1: pad_axis expects a pad number, an axis number and a value (pad_axis PAD AXIS VALUE)"},
         {"quit now\n", "s.txt:1: quit takes no arguments (quit)"},
         {"type \xff\n", "s.txt:1: type text is not valid UTF-8"},
+        {"type \xe2\x82\n", "s.txt:1: type text is not valid UTF-8"},
+        {"type \xf0\x9f\x98\x80\n", "s.txt:1: type text holds a character beyond 16 bits"},
         {"log\n", "s.txt:1: log expects text (log TEXT)"},
     };
     for (const auto &k : cases) EXPECT_EQ(parse_error(k.text), k.message) << k.text;

@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "frame/paths.h"
 
@@ -16,6 +19,10 @@ namespace {
 constexpr int line_limit = 255;         // a line holds at most 254 characters
 constexpr int continuation_limit = 254; // the rest of a continuation line, at most 253
 constexpr int max_include_depth = 16;
+// Files read by one outermost read, includes counted: a file that includes
+// itself (or others) many times would otherwise multiply to no end within
+// the depth limit.
+constexpr int max_included_files = 256;
 
 config_record make_defaults() {
     config_record c{};
@@ -114,6 +121,22 @@ bool read_continuations(FILE *file, std::string &out) {
     }
 }
 
+// Settings come only from plain files: a device or a pipe named by an
+// include could block the open or never end. Not blocking on the open lets a
+// pipe be turned away instead of waiting for a writer.
+FILE *open_settings(const char *path) {
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE *file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
 } // namespace
 
 void config_defaults(config_record &config) {
@@ -124,10 +147,13 @@ void config_defaults(config_record &config) {
 void config_read_file(config_record &config, const char *path) {
     // Files that include each other would otherwise recurse without end.
     static int depth = 0;
-    if (depth >= max_include_depth) return;
-    FILE *file = std::fopen(path, "rb");
+    static int files_read = 0;
+    if (depth == 0) files_read = 0;
+    if (depth >= max_include_depth || files_read >= max_included_files) return;
+    FILE *file = open_settings(path);
     if (!file) return;
     depth++;
+    files_read++;
     char line[line_limit];
     while (read_line(line, sizeof line, file)) {
         if (line[0] == '#') continue;
