@@ -160,6 +160,17 @@ TEST_F(ConfigTest, HostileIncludesEnd) {
          "\ninclude = " + many + "\nvtl_speed = 2\n");
     EXPECT_EQ(c.vtl_speed, 2);
     EXPECT_EQ(c.music_volume, 4);
+    // A file that has no end to speak of (here a sparse terabyte of NULs):
+    // reading stops long before it is through.
+    std::string giant = (dir / "giant.cnf").string();
+    {
+        std::ofstream out(giant, std::ios::binary);
+        out << "music_volume = 5\n";
+        out.seekp((1LL << 40) - 1);
+        out.put('\n');
+    }
+    read("include = " + giant + "\n");
+    EXPECT_EQ(c.music_volume, 5);
     // The budget belongs to one outermost read: the next read starts afresh.
     config_defaults(c);
     config_read_file(c, write("again.cnf", "music_volume = 6\n").c_str());

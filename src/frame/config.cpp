@@ -23,6 +23,11 @@ constexpr int max_include_depth = 16;
 // itself (or others) many times would otherwise multiply to no end within
 // the depth limit.
 constexpr int max_included_files = 256;
+// Physical lines read by one outermost read, continuations included: far
+// beyond any real settings file, it ends a file that never ends (a sparse
+// giant, a system pseudo-file) before its continuation text fills memory.
+constexpr long max_settings_lines = 1L << 20;
+long lines_left = 0;
 
 config_record make_defaults() {
     config_record c{};
@@ -106,7 +111,7 @@ void strip_line_end(char *line) {
 // Gathers the lines that start with a space or tab after a setting.
 bool read_continuations(FILE *file, std::string &out) {
     bool any = false;
-    for (;;) {
+    while (lines_left > 0) {
         int c = std::fgetc(file);
         if (c != ' ' && c != '\t') {
             if (c != EOF) std::ungetc(c, file);
@@ -118,7 +123,9 @@ bool read_continuations(FILE *file, std::string &out) {
         out += rest;
         out += '\n';
         any = true;
+        lines_left--;
     }
+    return any;
 }
 
 // Settings come only from plain files: a device or a pipe named by an
@@ -148,14 +155,18 @@ void config_read_file(config_record &config, const char *path) {
     // Files that include each other would otherwise recurse without end.
     static int depth = 0;
     static int files_read = 0;
-    if (depth == 0) files_read = 0;
+    if (depth == 0) {
+        files_read = 0;
+        lines_left = max_settings_lines;
+    }
     if (depth >= max_include_depth || files_read >= max_included_files) return;
     FILE *file = open_settings(path);
     if (!file) return;
     depth++;
     files_read++;
     char line[line_limit];
-    while (read_line(line, sizeof line, file)) {
+    while (lines_left > 0 && read_line(line, sizeof line, file)) {
+        lines_left--;
         if (line[0] == '#') continue;
         std::string text = clean_setting(line, true);
         size_t eq = text.find('=');
