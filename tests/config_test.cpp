@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "counters/name_compare.h"
 #include "frame/config.h"
@@ -25,7 +26,8 @@ struct ConfigTest : ::testing::Test {
         config_defaults(c);
         input_reset();
         dir = fs::temp_directory_path() /
-              ("vtl_config_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("vtl_config_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

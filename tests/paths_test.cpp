@@ -22,7 +22,8 @@ struct PathsTest : ::testing::Test {
     void SetUp() override {
         old_cwd = fs::current_path();
         dir = fs::temp_directory_path() /
-              ("vtl_paths_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("vtl_paths_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::current_path(dir);
