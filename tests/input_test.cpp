@@ -279,6 +279,49 @@ TEST_F(InputTest, MouseButtonRepeatAndDrag) {
     EXPECT_EQ(get_drag_stage(), 0);
 }
 
+// Losing focus with the pause on blocks until focus (or visibility) comes
+// back; what arrives meanwhile is dropped, and nothing else pauses.
+TEST_F(InputTest, FocusPauseWaitsForFocusAndDropsTheRest) {
+    static std::vector<input_event> queue;
+    static size_t taken;
+    auto activity = [](int gain, int bits) {
+        input_event e;
+        e.type = input_event_type::activity;
+        e.gain = gain;
+        e.activity = bits;
+        return e;
+    };
+    input_services s{};
+    s.wait_raw_event = [](input_event &e) {
+        if (taken >= queue.size()) return false;
+        e = queue[taken++];
+        return true;
+    };
+    set_input_services(s);
+    queue = {down('q', 'q'), activity(1, activity_mouse_focus),
+             activity(1, activity_mouse_focus | activity_input_focus),
+             activity(1, activity_input_focus), down('w', 'w')};
+    struct {
+        int pause_flag;
+        input_event event;
+        size_t taken;
+    } cases[] = {
+        {0, activity(0, activity_input_focus), 0},  // pause off
+        {1, activity(1, activity_input_focus), 0},  // a gain is no reason to wait
+        {1, activity(0, activity_mouse_focus), 0},  // the pointer leaving is not focus
+        {1, activity(0, activity_input_focus), 4},  // waits for the input focus alone
+        {1, activity(0, activity_visible), 4},
+    };
+    for (const auto &k : cases) {
+        set_pause_on_unfocus(k.pause_flag);
+        taken = 0;
+        input_state.key_down['q'] = 0;
+        u.update({k.event});
+        EXPECT_EQ(taken, k.taken) << k.pause_flag << " " << k.event.gain << " " << k.event.activity;
+        EXPECT_EQ(input_state.key_down['q'], 0); // dropped, never handled
+    }
+}
+
 TEST_F(InputTest, QuitRequestReadsAsEscape) {
     input_event q;
     q.type = input_event_type::quit;
