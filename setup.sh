@@ -47,6 +47,25 @@ configure_build() {
 }
 
 mode=${1:-build}
+# Builds the fuzz targets and gives each a short, fixed-seed run over its
+# seed corpus, so that they keep compiling and the corpus stays clean.
+fuzz_smoke() {
+    CC=clang CXX=clang++ configure_build fuzz-build -DVTL_FUZZ=ON -DVTL_BENCH=OFF \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    for target in fuzz-build/fuzz_*; do
+        name=${target#fuzz-build/fuzz_}
+        corpus=""
+        [ -d "fuzz/corpus/$name" ] && corpus="fuzz/corpus/$name"
+        echo "setup: fuzzing $name briefly"
+        # shellcheck disable=SC2086
+        "$target" -seed=1 -runs=20000 $corpus > "fuzz-build/$name.log" 2>&1 || {
+            tail -40 "fuzz-build/$name.log"
+            echo "setup: fuzz target $name failed"
+            exit 1
+        }
+    done
+}
+
 install_packages "$mode"
 [ $# -gt 0 ] && shift
 case "$mode" in
@@ -61,6 +80,7 @@ case "$mode" in
         configure_build build-san -DCMAKE_BUILD_TYPE=Debug -DVTL_SANITIZE=ON
         echo "setup: tests under AddressSanitizer and UndefinedBehaviorSanitizer"
         (cd build-san && ctest --output-on-failure -j"$(nproc)")
+        fuzz_smoke
         configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
         echo "setup: tests of the release build"
         cd build && exec ctest --output-on-failure -j"$(nproc)"

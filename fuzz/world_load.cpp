@@ -3,6 +3,7 @@
 // replace the previous one, so the install path is exercised too.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "world/world.h"
 #include "world/world_file.h"
@@ -19,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     options.change_directory = false;
     options.read_settings = false;
     options.report = false; // refusals would fill the log with error-box text
-    vtl::world_load_memory(w, data, size, nullptr, 0, nullptr, options);
+    // Saves would reopen the robot files they name; those are not under test.
+    options.install_graphics = false;
+    // The same reader takes saved games, which begin with their own magic.
+    int is_save = size >= 3 && std::memcmp(data, "VTS", 3) == 0;
+    int faded = 0;
+    vtl::world_load_memory(w, data, size, nullptr, is_save, &faded, options);
     return 0;
 }

@@ -167,6 +167,36 @@ TEST_F(text_screen_test, CursorColourFollowsTheGlyphAndMode) {
             << int(c.cell.fg) << " mode " << c.mode;
 }
 
+// Robots and worlds pass any positions and texts: nothing may land outside
+// the cell array, whatever the arguments (the sanitizer build checks reads).
+TEST_F(text_screen_test, HostileArgumentsStayInsideTheScreen) {
+    gs.cursor_shape = 77;
+    gs.cursor_x = 78;
+    uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u, static_cast<int>(seed >> 8); };
+    const int positions[] = {-100000, -81, -80, -1, 0, 1, 24, 25, 79, 80, 1999, 2000, 100000};
+    std::string text;
+    for (int i = 0; i < 3000; i++) {
+        text.assign(static_cast<size_t>(next() % 300), 'x');
+        for (char &c : text) c = static_cast<char>("@~\n\tAB1f"[next() % 9]);
+        int x = positions[next() % 13], y = positions[next() % 13];
+        switch (next() % 8) {
+        case 0: draw_text(text.c_str(), x, y, next(), next() & 1, next() % 600, next() % 40); break;
+        case 1: draw_text_ui(text.c_str(), x, y, next(), next() & 1); break;
+        case 2: draw_text_line(text.c_str(), x, y, next(), next() & 1, 0, 0); break;
+        case 3: draw_coded_text(text.c_str(), x, y, next(), next() % 600, next() % 40); break;
+        case 4: draw_number(next() - next(), next(), x, y, next() % 3000, next() & 1, next() % 2 ? 10 : 16); break;
+        case 5: fill_cells(next() % 5000 - 100, x, y, next(), next(), 0, 0); break;
+        case 6: recolor_cells_ui(next() % 5000 - 100, x, y, next()); break;
+        default: draw_cell_at(next(), next(), x * 80 + y, 0, 0); break;
+        }
+    }
+    EXPECT_EQ(gs.cursor_shape, 77);
+    EXPECT_EQ(gs.cursor_x, 78);
+    for (const text_cell &c : gs.cells) ASSERT_LT(c.char_index, 512);
+}
+
+
 // A renderer that records what present_screen asks of it.
 struct call_log {
     std::vector<std::string> calls;

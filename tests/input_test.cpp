@@ -138,11 +138,6 @@ TEST_F(InputTest, PadButtonsAndAxesPressTheirKeys) {
     EXPECT_EQ(input_state.key_down[key_right], 0);
     EXPECT_EQ(input_state.key_down[key_left], 1);
     EXPECT_EQ(input_state.last_released, key_right);
-    // Held there, the new direction repeats like any held key.
-    uint32_t flipped = u.now;
-    auto left = u.reports(key_left, flipped + 300);
-    ASSERT_FALSE(left.empty());
-    EXPECT_EQ(left[0], flipped + 251);
     u.update({pad_axis(0, 0, 0)});
     EXPECT_EQ(input_state.key_down[key_left], 0);
     // Jitter inside the dead zone of a centred axis releases nothing.
@@ -162,6 +157,30 @@ TEST_F(InputTest, PadMapsTakeOnlyKeyCodes) {
         EXPECT_EQ(input_state.pad_axes[0][0][0], k.stored) << k.key;
         EXPECT_EQ(input_state.pad_axes[0][0][1], k.stored) << k.key;
     }
+}
+
+TEST_F(InputTest, PadKeyPressedAcrossTheAxisKeepsRepeating) {
+    map_pad_axis(0, 0, key_left, key_right);
+    map_pad_button(0, 0, 'x');
+    u.update({pad_axis(0, 0, 20000)});
+    u.now += 10;
+    u.update({pad_axis(0, 0, -20000)});
+    EXPECT_EQ(input_state.repeat_key, key_left);
+    auto at = u.reports(key_left, u.now + 300);
+    ASSERT_FALSE(at.empty());
+    EXPECT_EQ(at[0], 10u + 251u);
+    // Releasing a pad key pressed earlier leaves the later one repeating.
+    u.update({pad_axis(0, 0, 0)});
+    input_event b;
+    b.type = input_event_type::pad_button_down;
+    b.button = 0;
+    u.update({b});
+    u.update({pad_axis(0, 0, 20000)});
+    b.type = input_event_type::pad_button_up;
+    u.update({b});
+    EXPECT_EQ(input_state.last_released, 'x');
+    EXPECT_EQ(input_state.repeat_key, key_right);
+    EXPECT_FALSE(u.reports(key_right, u.now + 300).empty());
 }
 
 TEST_F(InputTest, KeypadFollowsNumLock) {
@@ -279,11 +298,11 @@ TEST_F(InputTest, MouseButtonRepeatAndDrag) {
     EXPECT_EQ(get_drag_stage(), 0);
 }
 
-// Losing focus with the pause on blocks until focus (or visibility) comes
-// back; what arrives meanwhile is dropped, and nothing else pauses.
-TEST_F(InputTest, FocusPauseWaitsForFocusAndDropsTheRest) {
+// Losing focus with pause_on_unfocus set blocks until focus comes back;
+// what arrives meanwhile is dropped.
+TEST_F(InputTest, FocusPauseWaitsForFocusAndDropsOtherEvents) {
     static std::vector<input_event> queue;
-    static size_t taken;
+    static size_t next;
     auto activity = [](int gain, int bits) {
         input_event e;
         e.type = input_event_type::activity;
@@ -291,35 +310,35 @@ TEST_F(InputTest, FocusPauseWaitsForFocusAndDropsTheRest) {
         e.activity = bits;
         return e;
     };
+    queue = {down('a', 'a'), activity(1, activity_mouse_focus | activity_input_focus),
+             activity(1, activity_input_focus), down('b', 'b')};
+    next = 0;
     input_services s{};
     s.wait_raw_event = [](input_event &e) {
-        if (taken >= queue.size()) return false;
-        e = queue[taken++];
+        if (next >= queue.size()) return false;
+        e = queue[next++];
         return true;
     };
     set_input_services(s);
-    queue = {down('q', 'q'), activity(1, activity_mouse_focus),
-             activity(1, activity_mouse_focus | activity_input_focus),
-             activity(1, activity_input_focus), down('w', 'w')};
-    struct {
-        int pause_flag;
-        input_event event;
-        size_t taken;
-    } cases[] = {
-        {0, activity(0, activity_input_focus), 0},  // pause off
-        {1, activity(1, activity_input_focus), 0},  // a gain is no reason to wait
-        {1, activity(0, activity_mouse_focus), 0},  // the pointer leaving is not focus
-        {1, activity(0, activity_input_focus), 4},  // waits for the input focus alone
-        {1, activity(0, activity_visible), 4},
-    };
-    for (const auto &k : cases) {
-        set_pause_on_unfocus(k.pause_flag);
-        taken = 0;
-        input_state.key_down['q'] = 0;
-        u.update({k.event});
-        EXPECT_EQ(taken, k.taken) << k.pause_flag << " " << k.event.gain << " " << k.event.activity;
-        EXPECT_EQ(input_state.key_down['q'], 0); // dropped, never handled
-    }
+    set_pause_on_unfocus(1);
+    u.update({activity(0, activity_input_focus)});
+    EXPECT_EQ(next, 3u); // stopped at the first gain of input focus alone
+    EXPECT_EQ(input_state.key_down['a'], 0);
+    // Mouse focus alone does not pause; nor does anything without the setting.
+    u.update({activity(0, activity_mouse_focus)});
+    EXPECT_EQ(next, 3u);
+    set_pause_on_unfocus(0);
+    u.update({activity(0, activity_input_focus)});
+    EXPECT_EQ(next, 3u);
+    // A gain is no reason to wait; hiding the window is.
+    set_pause_on_unfocus(1);
+    u.update({activity(1, activity_input_focus)});
+    EXPECT_EQ(next, 3u);
+    queue = {down('a', 'a'), activity(1, activity_visible)};
+    next = 0;
+    u.update({activity(0, activity_visible)});
+    EXPECT_EQ(next, 2u);
+    EXPECT_EQ(input_state.key_down['a'], 0);
 }
 
 TEST_F(InputTest, QuitRequestReadsAsEscape) {

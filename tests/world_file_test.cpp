@@ -232,6 +232,24 @@ TEST(WorldFile, PlayerIsFoundOrPlaced) {
     ASSERT_EQ(world_load(&h.w, (dir.path / "s.vtl").c_str(), 0, nullptr, options), 0);
     EXPECT_EQ(h.w.player_x, 1);
     EXPECT_EQ(h.w.player_y, 1);
+
+    // A board without a player gets one on its first floor cell, with that
+    // floor kept under it.
+    world_source src;
+    std::string message;
+    ASSERT_EQ(parse_world_text("world \"P\"\nboard 0 \"B\"\n  size 3 2\n  legend\n    X = Solid 8\n"
+                               "    c = Carpet 4\n  end\n  map\nXXX\nXcX\nend\n",
+                               "p.txt", ".", src, fixture_text_options(), message),
+              0)
+        << message;
+    world_install_charset(src.charset);
+    ASSERT_EQ(world_save(src.w, (dir.path / "p.vtl").c_str(), 0, 0), 0);
+    world_holder g;
+    ASSERT_EQ(world_load(&g.w, (dir.path / "p.vtl").c_str(), 0, nullptr, options), 0);
+    EXPECT_EQ(g.w.player_x, 1);
+    EXPECT_EQ(g.w.player_y, 1);
+    EXPECT_EQ(g.w.boards[0]->id_plane[4], thing_player);
+    EXPECT_EQ(g.w.boards[0]->under_id_plane[4], thing_carpet);
 }
 
 TEST(WorldFile, MissingFileIsReported) {

@@ -149,3 +149,70 @@ TEST(WorldText, SourceDirectoryWithIncludesAndCharsetFile) {
 }
 
 } // namespace
+
+namespace {
+
+// A world at the limits of the format: 255 boards, one of them wider than a
+// byte with 255 robots, scrolls and sensors and a program of 65535 bytes.
+TEST(WorldText, LimitsSurviveSaveLoadPrintAndRead) {
+    scratch_dir dir;
+    world_source src;
+    std::string message;
+    std::string text = "world \"Limits\"\ncharset default\n";
+    for (int i = 0; i < max_boards; i++) text += "board " + std::to_string(i) + " \"B\"\n  size 1 1\nend\n";
+    ASSERT_EQ(parse_world_text(text, "limits.txt", ".", src, fixture_text_options(), message), 0) << message;
+    ASSERT_EQ(src.w.board_count, 255);
+
+    board &b = *src.w.boards[7];
+    b.width = 300;
+    b.height = 3;
+    b.overlay_mode = 0;
+    board_allocate_planes(b, 300, 3);
+    b.robots.assign(1, nullptr);
+    b.scrolls.assign(1, nullptr);
+    b.sensors.assign(1, nullptr);
+    for (int n = 1; n <= max_board_objects; n++) {
+        robot *r = robot_new();
+        r->in_use = 1;
+        std::snprintf(r->name, sizeof r->name, "r%d", n);
+        r->pos_x = n - 1;
+        b.robots.push_back(r);
+        b.robots_by_name.push_back(r);
+        b.id_plane[n - 1] = thing_robot;
+        b.param_plane[n - 1] = static_cast<uint8_t>(n);
+        scroll *s = scroll_new();
+        scroll_resize_text(*s, 3);
+        std::memcpy(s->text.data(), "\x01\n", 3);
+        s->line_count = 1;
+        s->in_use = 1;
+        b.scrolls.push_back(s);
+        b.id_plane[300 + n - 1] = thing_sign;
+        b.param_plane[300 + n - 1] = static_cast<uint8_t>(n);
+        sensor *e = sensor_new();
+        e->in_use = 1;
+        b.sensors.push_back(e);
+        b.id_plane[600 + n - 1] = thing_sensor;
+        b.param_plane[600 + n - 1] = static_cast<uint8_t>(n);
+    }
+    b.robot_count = b.robot_capacity = b.scroll_count = b.scroll_capacity = 255;
+    b.sensor_count = b.sensor_capacity = 255;
+    sort_robots_by_name(b);
+    robot_resize_program(*b.robots[255], max_program_size);
+    for (int i = 0; i < max_program_size; i++) b.robots[255]->program[i] = static_cast<uint8_t>(i * 13);
+
+    world_install_charset(src.charset);
+    world_install_palette(src.palette);
+    ASSERT_EQ(world_save(src.w, (dir.path / "a.vtl").c_str(), 0, 0), 0);
+    world_holder h;
+    ASSERT_EQ(world_load(&h.w, (dir.path / "a.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    const board &back = *h.w.boards[7];
+    EXPECT_EQ(h.w.board_count, 255);
+    EXPECT_EQ(back.width, 300);
+    EXPECT_EQ(back.robot_count, 255);
+    EXPECT_EQ(back.sensor_count, 255);
+    EXPECT_EQ(back.robots[255]->program_size, max_program_size);
+    EXPECT_EQ(back.robots[255]->program[1000], static_cast<uint8_t>(1000 * 13));
+    expect_text_round_trip(dir.path / "a.vtl", dir.path / "b.vtl");
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "vtl_commands.h"
 #include "world/world_file.h"
@@ -37,7 +38,14 @@ int tool_build(int argc, char **argv) {
     }
     world_install_charset(parsed.charset);
     world_install_palette(parsed.palette);
-    if (world_save(parsed.w, output, 0, 0) != 0) return 1;
+    // The author's own spelling of the output name is kept: the game's
+    // case-insensitive naming is for names that worlds give, not for ours.
+    std::string target = output;
+    if (target[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) target = std::string(cwd) + "/" + target;
+    }
+    if (world_save(parsed.w, target.c_str(), 0, 0) != 0) return 1;
     return 0;
 }
 

@@ -24,7 +24,8 @@ namespace vtl {
 namespace {
 
 constexpr const char *usage =
-    "usage: vtl charset FILE.chr [-o SHEET.png] [--window [--timeout MS]]\n";
+    "usage: vtl charset FILE.chr [-o SHEET.png] [--window [--timeout MS]] [--video gp2x|desktop]\n"
+    "                   [--device FRAME.png]\n";
 
 // Finding the resources moves the working directory: names given relative
 // to where the tool started are made absolute first.
@@ -49,18 +50,23 @@ void draw_sheet(const char *name) {
         draw_text_ui("x", 3, 4 + i, 0x03, false);
         for (int j = 0; j < 16; j++) draw_cell(i * 16 + j, 0x0F, 6 + 3 * j, 4 + i, 0, 0);
     }
-    draw_text_ui("Glyph = row * 16 + column.  Any key closes the window.", 1, 22, 0x07, false);
+    // The same sheet with or without a window, so that both can be compared.
+    draw_text_ui("Glyph number = row * 16 + column.", 1, 22, 0x07, false);
 }
 
 } // namespace
 
 int tool_charset(int argc, char **argv) {
-    const char *input = nullptr, *output = nullptr;
+    const char *input = nullptr, *output = nullptr, *device = nullptr, *video = "desktop";
     bool window = false;
     long timeout_ms = 0;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
             output = argv[++i];
+        } else if (std::strcmp(argv[i], "--video") == 0 && i + 1 < argc) {
+            video = argv[++i];
+        } else if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) {
+            device = argv[++i];
         } else if (std::strcmp(argv[i], "--window") == 0) {
             window = true;
         } else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
@@ -77,17 +83,21 @@ int tool_charset(int argc, char **argv) {
             return 2;
         }
     }
-    if (!input || (!output && !window)) {
+    if (!input || (!output && !window && !device)) {
         std::fputs(usage, stderr);
         return 2;
     }
     std::string in_path = absolute(input), out_path = output ? absolute(output) : "";
+    std::string device_path = device ? absolute(device) : "";
     if (locate_resources("") != 0) return 2; // beside this executable
 
     config_record config;
     config_defaults(config);
-    std::strcpy(config.video_output, "desktop");
-    if (window) {
+    std::snprintf(config.video_output, sizeof config.video_output, "%s", video);
+    // A device frame without a window is drawn on the dummy driver.
+    config.automation.headless = window ? 0 : 1;
+    bool use_video = window || device;
+    if (use_video) {
         platform_init(config);
         install_platform_input_services(display_input_services());
         if (!start_video(config)) {
@@ -121,7 +131,14 @@ int tool_charset(int argc, char **argv) {
         std::fprintf(stderr, "vtl: cannot write '%s'\n", output);
         status = 1;
     }
-    if (window) platform_quit(status);
+    if (device) {
+        present_screen();
+        if (write_framebuffer_png(device_path.c_str()) != 0) {
+            std::fprintf(stderr, "vtl: cannot write '%s'\n", device);
+            status = 1;
+        }
+    }
+    if (use_video) platform_quit(status);
     return status;
 }
 

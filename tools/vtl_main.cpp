@@ -19,7 +19,7 @@ constexpr tool_command tool_commands[] = {
     {"asm", "vtl asm FILE.txt [-o FILE.bc]     assemble a robot program", vtl::tool_asm},
     {"disasm", "vtl disasm FILE.bc [--base 10|16] [--extras 0|1]", vtl::tool_disasm},
     {"check", "vtl check WORLD             list what robot programs will quietly fail to do", vtl::tool_check},
-    {"charset", "vtl charset FILE.chr [-o SHEET.png] [--window [--timeout MS]]   view a character set",
+    {"charset", "vtl charset FILE.chr [-o SHEET.png] [--window] [--video NAME] [--device FRAME.png]   view a character set",
      vtl::tool_charset},
     {"sound", "vtl sound OUT.wav [-t MS] [-m MUSIC] [-e EFFECT] [-s SAMPLE] [TUNE...]", vtl::tool_sound},
 };

@@ -3,6 +3,7 @@
 // rebuilt only when a cell's colours differ from the previous cell's.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -27,11 +28,24 @@ void draw_cells_into(const graphics_state_record &gs, uint8_t *frame, long pitch
                 last_bg = cell->bg;
                 last_fg = cell->fg;
             }
-            const uint8_t *glyph = gs.glyph_table[cell->char_index & (glyph_count - 1)];
+            // Local copies: stores into the frame cannot then be taken to
+            // change the glyph, so nothing is reloaded row by row.
+            uint8_t rows[glyph_height];
+            std::memcpy(rows, gs.glyph_table[cell->char_index & (glyph_count - 1)], glyph_height);
             uint8_t *out = row_base + column * cell_bytes;
+#pragma GCC unroll 14
             for (int r = 0; r < glyph_height; r++, out += pitch) {
-                std::memcpy(out, &table[glyph[r] >> 4], sizeof(Entry));
-                std::memcpy(out + sizeof(Entry), &table[glyph[r] & 15], sizeof(Entry));
+                if constexpr (sizeof(Entry) == 4 && std::endian::native == std::endian::little) {
+                    // Both words in one store.
+                    uint32_t left, right;
+                    std::memcpy(&left, &table[rows[r] >> 4], 4);
+                    std::memcpy(&right, &table[rows[r] & 15], 4);
+                    uint64_t both = left | static_cast<uint64_t>(right) << 32;
+                    std::memcpy(out, &both, 8);
+                } else {
+                    Entry pair[2] = {table[rows[r] >> 4], table[rows[r] & 15]};
+                    std::memcpy(out, pair, sizeof pair);
+                }
             }
         }
     }

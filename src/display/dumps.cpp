@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -24,12 +26,32 @@ struct four_pixels {
     uint8_t p[4];
 };
 
+// Byte n of nibble_masks[v] is all ones when bit 3 - n of v is set, in
+// memory order, whatever the byte order of the machine.
+constexpr std::array<uint32_t, 16> make_nibble_masks() {
+    std::array<uint32_t, 16> masks{};
+    for (int v = 0; v < 16; v++)
+        for (int i = 0; i < 4; i++)
+            if ((v >> (3 - i)) & 1)
+                masks[v] |= std::endian::native == std::endian::little ? 0xFFu << (8 * i)
+                                                                       : 0xFF000000u >> (8 * i);
+    return masks;
+}
+constexpr std::array<uint32_t, 16> nibble_masks = make_nibble_masks();
+static_assert(nibble_masks.size() == 16);
+
 void indexed_table(four_pixels *table, int mode, int bg, int fg) {
     if (mode == 0) {
         // The mode-0 image has 32 palette entries; every index must name one.
         auto b = static_cast<uint8_t>(bg & 31), f = static_cast<uint8_t>(fg & 31);
-        for (int n = 0; n < 16; n++)
-            for (int i = 0; i < 4; i++) table[n].p[i] = (n >> (3 - i)) & 1 ? f : b;
+        const four_pixels fore{{f, f, f, f}}, back{{b, b, b, b}};
+        uint32_t f4, b4;
+        std::memcpy(&f4, &fore, 4);
+        std::memcpy(&b4, &back, 4);
+        for (int n = 0; n < 16; n++) {
+            uint32_t bits = (nibble_masks[n] & f4) | (~nibble_masks[n] & b4);
+            std::memcpy(&table[n], &bits, 4);
+        }
         return;
     }
     uint8_t v[4];

@@ -35,20 +35,23 @@ void gp2x_nibble_table(uint32_t *table, int mode, int bg, int fg, const uint32_t
 
 namespace {
 
+// Eight pixels at a time in the compiler's portable vectors (SSE2, NEON, or
+// plain code where there are none): lanes whose pixels differ get the
+// average, equal lanes keep their pixel, with no branches.
+using pixel_vector = uint16_t __attribute__((vector_size(16)));
+constexpr int vector_pixels = sizeof(pixel_vector) / sizeof(uint16_t);
+static_assert(gp2x_width % vector_pixels == 0);
+
 void average_line(const uint16_t *a, const uint16_t *b, uint16_t *out, uint16_t half_mask) {
-    // Two pixels a word: the mask also cuts the bit that shifts across.
-    const uint32_t mask2 = half_mask | (static_cast<uint32_t>(half_mask) << 16);
-    for (int x = 0; x < gp2x_width; x += 2) {
-        uint32_t wa, wb;
-        std::memcpy(&wa, a + x, 4);
-        std::memcpy(&wb, b + x, 4);
-        uint32_t w = wa;
-        if (wa != wb) {
-            w = ((wa >> 1) & mask2) + ((wb >> 1) & mask2);
-            if ((wa & 0xFFFF) == (wb & 0xFFFF)) w = (w & 0xFFFF0000u) | (wa & 0xFFFF);
-            if ((wa >> 16) == (wb >> 16)) w = (w & 0xFFFF) | (wa & 0xFFFF0000u);
-        }
-        std::memcpy(out + x, &w, 4);
+    const pixel_vector mask = half_mask - pixel_vector{};
+    for (int x = 0; x < gp2x_width; x += vector_pixels) {
+        pixel_vector va, vb;
+        std::memcpy(&va, a + x, sizeof va);
+        std::memcpy(&vb, b + x, sizeof vb);
+        pixel_vector mean = ((va >> 1) & mask) + ((vb >> 1) & mask);
+        auto equal = reinterpret_cast<pixel_vector>(va == vb); // all ones where equal
+        pixel_vector w = (va & equal) | (mean & ~equal);
+        std::memcpy(out + x, &w, sizeof w);
     }
 }
 

@@ -10,7 +10,7 @@ namespace vtl {
 
 namespace {
 
-struct png_image_spec {
+struct png_layout {
     const uint8_t *pixels;
     int width, height, bytes_per_pixel;
     int color_type;
@@ -20,7 +20,7 @@ struct png_image_spec {
 
 // The libpng work, kept apart from the file handling so that nothing the
 // long jump could clobber lives here but libpng's own structures.
-bool write_to(std::FILE *file, const png_image_spec &spec) {
+bool write_to(std::FILE *file, const png_layout &image) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -28,36 +28,36 @@ bool write_to(std::FILE *file, const png_image_spec &spec) {
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    std::vector<png_color> colors(static_cast<size_t>(spec.palette_count));
-    std::vector<png_bytep> rows(static_cast<size_t>(spec.height));
+    std::vector<png_color> colors(static_cast<size_t>(image.palette_count));
+    std::vector<png_bytep> rows(static_cast<size_t>(image.height));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width),
-                 static_cast<png_uint_32>(spec.height), 8, spec.color_type, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, image.color_type, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (spec.color_type == PNG_COLOR_TYPE_PALETTE) {
-        for (int i = 0; i < spec.palette_count; i++)
-            colors[i] = {spec.palette[i].r, spec.palette[i].g, spec.palette[i].b};
-        png_set_PLTE(png, info, colors.data(), spec.palette_count);
+    if (image.color_type == PNG_COLOR_TYPE_PALETTE) {
+        for (int i = 0; i < image.palette_count; i++)
+            colors[i] = {image.palette[i].r, image.palette[i].g, image.palette[i].b};
+        png_set_PLTE(png, info, colors.data(), image.palette_count);
     }
     png_write_info(png, info);
     png_set_packing(png);
-    long stride = static_cast<long>(spec.width) * spec.bytes_per_pixel;
-    for (int y = 0; y < spec.height; y++)
-        rows[y] = const_cast<png_bytep>(spec.pixels + y * stride);
+    long stride = static_cast<long>(image.width) * image.bytes_per_pixel;
+    for (int y = 0; y < image.height; y++)
+        rows[y] = const_cast<png_bytep>(image.pixels + y * stride);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-int write_file(const char *path, const png_image_spec &spec) {
+int write_file(const char *path, const png_layout &image) {
     std::FILE *file = path ? std::fopen(path, "wb") : nullptr;
     if (!file) return -1;
-    bool ok = write_to(file, spec);
+    bool ok = write_to(file, image);
     if (std::fclose(file) != 0) ok = false;
     if (!ok) std::remove(path); // no half-written image left behind
     return ok ? 0 : -1;

@@ -11,6 +11,7 @@ const renderer_entry renderer_registry[] = {
     {"desktop", register_desktop_renderer},
     {nullptr, nullptr},
 };
+static_assert(sizeof renderer_registry / sizeof renderer_registry[0] == 3);
 
 bool choose_renderer(const renderer_entry *registry, const char *name, renderer &table) {
     if (!registry[0].name) {

@@ -34,10 +34,15 @@ void select_screen_mode(int mode) {
     if (!wide_family(old) && wide_family(mode)) {
         swap_palette_family();
         gs.display_mode = mode;
+        // A faded screen stays dark in the wider family too, including the
+        // entries that were the protected colours a moment ago.
+        if (gs.faded) {
+            std::fill(gs.intensity, gs.intensity + palette_size, 0);
+            std::fill(gs.shown_palette, gs.shown_palette + palette_size, palette_entry{});
+        }
         if (gs.svtl_palette_loaded) {
             refresh_palette();
         } else {
-            if (gs.faded) std::fill(gs.intensity, gs.intensity + palette_size, 0);
             set_all_intensities(100);
             load_palette_file(resource_path(resource_svtl_pal));
             gs.svtl_palette_loaded = 1;
@@ -51,7 +56,10 @@ void select_screen_mode(int mode) {
     } else {
         gs.display_mode = mode;
     }
-    if (mode == 1) refresh_palette();
+    // Mode 1 mixes its 256 entries from the 16 colours; leaving it for mode 0
+    // must hand the renderer the 32 plain colours again, or the screen and
+    // the dialogs keep the mixed ones until something else refreshes.
+    if (mode == 1 || (old == 1 && mode == 0)) refresh_palette();
 }
 
 int current_screen_mode() { return gs.display_mode; }

@@ -79,20 +79,30 @@ bool apply_video_mode() {
     return r.apply_mode && r.apply_mode(gs, w, h, gs.depth, gs.fullscreen, gs.resizable);
 }
 
+// A mode the device refuses would leave nothing on the screen: go back to
+// the one that worked.
 void toggle_fullscreen() {
     if (!gs.video_started) return;
     gs.fullscreen = !gs.fullscreen;
-    apply_video_mode();
+    if (!apply_video_mode()) {
+        gs.fullscreen = !gs.fullscreen;
+        apply_video_mode();
+    }
     present_screen();
     refresh_palette();
 }
 
 void resize_window(int w, int h) {
     if (!gs.video_started || gs.fullscreen || !gs.resizable || w <= 0 || h <= 0) return;
+    int old_w = gs.window_width, old_h = gs.window_height;
     gs.window_width = w;
     gs.window_height = h;
-    apply_video_mode();
-    if (gs.render.on_window_resize) gs.render.on_window_resize(gs, w, h);
+    if (!apply_video_mode()) {
+        gs.window_width = old_w;
+        gs.window_height = old_h;
+        apply_video_mode();
+    }
+    if (gs.render.on_window_resize) gs.render.on_window_resize(gs, gs.window_width, gs.window_height);
 }
 
 void frame_to_device(int fx, int fy, int &dx, int &dy) {

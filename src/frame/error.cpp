@@ -1,8 +1,8 @@
 // The error box: a fixed window across the middle of the screen with the
 // level, the message, the allowed choices and a debug code, waiting for one
-// of the allowed keys. Without a running display (the toolkit, or before
-// video starts) the report goes to the error stream and Enter's choice is
-// taken, so that nothing waits for keys that cannot come.
+// of the allowed keys. Without a window on screen and without a script (the
+// toolkit, or before video starts) the report goes to the error stream and
+// Enter's choice is taken, so that nothing waits for keys that cannot come.
 #include "frame/error.h"
 
 #include <SDL.h>
@@ -12,6 +12,7 @@
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "frame/platform.h"
+#include "frame/script.h"
 #include "input/input_state.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_draw.h"
@@ -103,7 +104,8 @@ int error(const char *message, int level, int choices, int code) {
     if (choices == 0) choices = choice_ok;
 
     int choice;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    // Keys can only come to a window on screen, or from a script.
+    if (!SDL_GetVideoSurface() && !script_active()) {
         choice = report_without_display(message, level, choices, code);
     } else {
         bool faded = is_faded();

@@ -72,6 +72,12 @@ void begin_poll() {
 
 bool wait_raw(input_event &event) {
     SDL_Event e;
+    // Events already queued come first: a script steps only when the program
+    // finds nothing to handle, or a one-event wait would fall behind it.
+    if (script_active() && SDL_PollEvent(&e)) {
+        event = translate(e);
+        return true;
+    }
     for (;;) {
         if (script_active()) {
             begin_poll();

@@ -136,6 +136,9 @@ int modifier_bit(int code) {
 // The character a key gives, as the platform would report it.
 uint16_t text_of_key(int code) {
     bool shift = modifier_state & KMOD_SHIFT;
+    // A keyboard gives the control characters 1..26 for Ctrl with a letter.
+    if (code >= 'a' && code <= 'z' && (modifier_state & KMOD_CTRL))
+        return static_cast<uint16_t>(code - 'a' + 1);
     if (code >= 'a' && code <= 'z') return static_cast<uint16_t>(shift ? code - 32 : code);
     if (code == key_backspace || code == key_tab || code == key_return || code == key_escape ||
         (code >= 32 && code < 127))
@@ -450,6 +453,12 @@ void script_start(std::vector<script_op> ops) {
 }
 
 bool script_active() { return runner.active; }
+
+void script_stop() {
+    runner = script_runner{};
+    pending_release.clear();
+    modifier_state = 0;
+}
 
 void script_poll() {
     if (!runner.active) return;

@@ -31,6 +31,8 @@ void script_start(std::vector<script_op> ops);
 // every later poll.
 void script_set_end_action(void (*action)());
 bool script_active();
+// Ends the script without quitting: polls then take only the platform's events.
+void script_stop();
 // Runs the script's commands for one poll of the event queue. Ending the
 // script ends the program as its "quit" does.
 void script_poll();

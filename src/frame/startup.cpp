@@ -81,6 +81,10 @@ int run_program(int argc, char **argv) {
         std::string message;
         if (!script_load(settings.automation.input_script, message)) {
             std::fprintf(stderr, "vantorel: %s\n", message.c_str());
+            world_shutdown(*game);
+            delete game;
+            game = nullptr;
+            free_resources();
             return 2;
         }
     } else if (settings.automation.headless) {

@@ -98,9 +98,14 @@ void pad_press(int k, uint32_t now) {
     in.repeat_time = now;
 }
 
+// Only the released key's own repeat stops: an axis swung straight across
+// presses the new direction first, and its repeat must survive the release
+// of the old one, as a key's does.
 void pad_release(int k) {
-    in.repeat_text = 0;
-    in.repeat_key = 0;
+    if (k == in.repeat_key) {
+        in.repeat_text = 0;
+        in.repeat_key = 0;
+    }
     in.last_released = k;
     if (k > 0 && k < key_code_limit) in.key_down[k] = 0;
 }
@@ -113,14 +118,8 @@ void pad_axis(const input_event &e, uint32_t now) {
     if (d >= 0) {
         int k = keys[d];
         if (k != 0) {
-            bool pressed = k < key_code_limit && !in.key_down[k];
-            if (pressed) pad_press(k, now);
-            if (p == 1 - d) {
-                pad_release(keys[p]);
-                // Leaving the other direction must not stop the key just
-                // pressed from repeating while the stick is held.
-                if (pressed) in.repeat_key = in.repeat_text = static_cast<uint16_t>(k);
-            }
+            if (k < key_code_limit && !in.key_down[k]) pad_press(k, now);
+            if (p == 1 - d) pad_release(keys[p]);
         }
     } else if (p == 0 || p == 1) {
         if (keys[p]) pad_release(keys[p]);

@@ -6,10 +6,12 @@
 
 #include "display/text_screen.h"
 #include "frame/platform.h"
+#include "frame/startup.h"
 #include "frame/config.h"
 #include "input/input_state.h"
 #include "input/line_edit_ops.h"
 #include "ui/char_selector.h"
+#include "world/world.h"
 
 namespace vtl {
 
@@ -30,11 +32,16 @@ void draw_field(const char *text, int max_length, int x, int y, int color, bool 
         int offset = mask && b >= 32 && b <= 127 ? ui_char_offset : 0;
         draw_cell(b, color, x + i, y, offset, ui_color_offset);
     }
-    if (len <= max_length)
-        fill_cells(max_length - len + 1, x + len, y, ' ', color, ui_char_offset, ui_color_offset);
+    // The field ends at the right edge rather than running onto the next row.
+    int blanks = std::min(max_length - len + 1, screen_columns - (x + len));
+    if (blanks > 0) fill_cells(blanks, x + len, y, ' ', color, ui_char_offset, ui_color_offset);
 }
 
-bool masked() { return settings ? settings->mask_midchars != 0 : true; }
+// The settings given, else those of the running world.
+bool masked() {
+    const config_record *c = settings ? settings : game ? &game->config : nullptr;
+    return c ? c->mask_midchars != 0 : true;
+}
 
 void show_cursor_shape() { set_cursor_shape(insert_mode ? cursor_underline : cursor_solid); }
 

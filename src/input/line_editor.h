@@ -19,7 +19,8 @@ int edit_line(char *text, int max_length, int x, int y, int color, int exit_mode
 // Draws the field as edit_line shows it.
 void draw_edit_field(const char *text, int max_length, int x, int y, int color);
 
-// The settings the editor reads at each start (how it draws characters).
+// The settings the editor reads at each start (how it draws characters);
+// without them it reads the running world's.
 void line_editor_use_config(const config_record *config);
 
 // Insert mode (1) or overwrite (0), kept across calls for the whole run.

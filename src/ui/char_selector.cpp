@@ -45,7 +45,8 @@ int select_character(int start) {
         int cx = get_pointer_cell_x(), cy = get_pointer_cell_y();
         if (button && cx >= grid_x && cx < grid_x + 32 && cy >= grid_y && cy < grid_y + 8) {
             int n = (cy - grid_y) * 32 + (cx - grid_x);
-            if (n == c) {
+            // Held down, the button repeats: only a fresh click chooses.
+            if (n == c && input_state.button_repeat_stage != 2) {
                 result = c;
                 break;
             }

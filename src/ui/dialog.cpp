@@ -92,9 +92,10 @@ int handle_mouse(world *w, dialog &d, const int8_t (&map)[screen_cells]) {
     if (index < 0) return 0;
     element &e = *d.elements[index];
     int column = get_pointer_cell_x() - d.x - e.x, row = get_pointer_cell_y() - d.y - e.y;
-    if (index == d.focus && e.on_drag)
-        return e.on_drag(w, d, e, press ? button : get_buttons_down(), column, row);
-    if (!press || !focusable(d, index)) return 0;
+    // Presses go to on_click even on the focused element, so that a second
+    // click can confirm what the first one picked.
+    if (drag) return index == d.focus && e.on_drag ? e.on_drag(w, d, e, get_buttons_down(), column, row) : 0;
+    if (!focusable(d, index)) return 0;
     for (;;) {
         bool newly = index != d.focus;
         d.focus = index;
@@ -109,8 +110,6 @@ int handle_mouse(world *w, dialog &d, const int8_t (&map)[screen_cells]) {
         if (!focusable(d, index)) return 0;
     }
 }
-
-void (*sfx_string_player)(world *, const char *) = nullptr;
 
 } // namespace
 
@@ -166,12 +165,16 @@ int run_dialog(world *w, dialog &d) {
     while (!d.done) {
         draw_elements(w, d);
         present_screen();
-        update_events_paced();
-        int key = read_key(1);
         element *f = d.focus >= 0 && d.focus < d.element_count ? d.elements[d.focus] : nullptr;
+        int key = 0;
         if (f && f->on_idle) {
+            // Idle work (a line editor) polls for itself; a poll here would
+            // swallow the first key meant for it.
             int r = f->on_idle(w, d, *f);
             if (r >= 1) key = r;
+        } else {
+            update_events_paced();
+            key = read_key(1);
         }
         int r = handle_mouse(w, d, map);
         if (r >= 1) key = r;
@@ -226,13 +229,6 @@ int yes_no_box(world *w, const char *message) {
     int result = run_dialog(w, d);
     free_dialog(d);
     return result;
-}
-
-void set_sfx_string_player(void (*play)(world *w, const char *text)) { sfx_string_player = play; }
-
-// Reached by the input box.
-void play_sfx_string(world *w, const char *text) {
-    if (sfx_string_player) sfx_string_player(w, text);
 }
 
 } // namespace vtl

@@ -77,7 +77,4 @@ void list_select(element &list, int index);
 int list_selected(const element &list);
 int list_scroll(const element &list);
 
-// Plays a sound-effect string; the audio subsystem installs it.
-void set_sfx_string_player(void (*play)(world *w, const char *text));
-
 } // namespace vtl

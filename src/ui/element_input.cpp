@@ -2,6 +2,7 @@
 // box has the focus.
 #include <cstring>
 
+#include "audio/sound_effects.h"
 #include "display/text_screen.h"
 #include "input/input_state.h"
 #include "input/line_editor.h"
@@ -26,10 +27,10 @@ int input_idle(world *, dialog &d, element &e) {
                      screen_y(d, e), field_color, 2, in.kind, nullptr);
 }
 
-int input_key(world *w, dialog &, element &e, int key) {
+int input_key(world *, dialog &, element &e, int key) {
     auto &in = static_cast<input_element &>(e);
     if (key == 't' && alt_held(1) && in.kind != 0) {
-        play_sfx_string(w, in.buffer);
+        play_tune(in.buffer, 0);
         return 0;
     }
     return key;

@@ -56,6 +56,4 @@ inline int screen_y(const dialog &d, const element &e) { return d.y + e.y; }
 
 template <typename T> void destroy_as(element *e) { delete static_cast<T *>(e); }
 
-void play_sfx_string(world *w, const char *text);
-
 } // namespace vtl

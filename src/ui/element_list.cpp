@@ -133,7 +133,9 @@ int list_click(world *w, dialog &d, element &e, int, int column, int row, bool n
     }
     int i = l.scroll + row;
     if (i >= l.count) return 0;
-    if (i == *l.selected && !newly_focused) return list_key(w, d, e, key_return);
+    // A button held down repeats its click; only a fresh click confirms.
+    bool repeated = input_state.button_repeat_stage == 2;
+    if (i == *l.selected && !newly_focused && !repeated) return list_key(w, d, e, key_return);
     select(l, i, false);
     return 0;
 }

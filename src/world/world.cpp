@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "audio/audio.h"
 #include "engine/things.h"
 
 namespace vtl {
@@ -31,10 +32,10 @@ void world_init(world &w) {
 }
 
 void world_shutdown(world &w) {
-    if (w.loaded) {
-        world_clear_boards(w);
-        world_clear_state(w);
-    }
+    // Not only when a world is loaded: a start whose file was refused leaves
+    // the fresh game state (counters, layer) without a world.
+    world_clear_boards(w);
+    world_clear_state(w);
     robot_free_contents(w.world_robot);
     w.cell_marks.clear();
     w.cell_marks.shrink_to_fit();
@@ -237,8 +238,7 @@ void world_clear_boards(world &w) {
     if (w.write_file) std::fclose(w.write_file);
     w.read_file = w.write_file = nullptr;
     w.loaded = 0;
-    // Stopping the module belongs to the audio code, which the caller of a
-    // clear (start, restore, swap) drives.
+    stop_module();
 }
 
 void world_clear_state(world &w) {

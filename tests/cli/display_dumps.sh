@@ -34,6 +34,13 @@ pngcheck -v device.png | grep -q '640 x 350 image, 24-bit RGB' || fail "desktop 
 "$build/vantorel" headless=1 video_output=gp2x input_script=run.txt || fail "the handheld run failed"
 pngcheck -v device.png | grep -q '320 x 240 image, 24-bit RGB' || fail "handheld frame is not 320 x 240"
 
+# F12 writes the next free screenN.png in the working directory.
+: > screen0.png
+printf 'wait 2\ntap f12\nwait 2\nquit\n' > f12.txt
+"$build/vantorel" headless=1 input_script=f12.txt || fail "the F12 run failed"
+[ ! -s screen0.png ] || fail "F12 overwrote screen0.png"
+pngcheck -q screen1.png || fail "F12 did not write screen1.png"
+
 # A failed dump is reported and the run goes on.
 printf 'screenshot no/such/dir/x.png\nlog after\nquit\n' > bad.txt
 out=$("$build/vantorel" headless=1 input_script=bad.txt 2>err.txt) || fail "a failed dump ended the run"
@@ -43,5 +50,8 @@ echo "$out" | grep -q after || fail "the run stopped at the failed dump"
 # The character-set sheet of the toolkit writes a screenshot too.
 "$build/vtl" charset "$source_dir/resources/vtl_default.chr" -o sheet.png || fail "vtl charset failed"
 pngcheck -q sheet.png || fail "pngcheck rejects the sheet"
+"$build/vtl" charset "$source_dir/resources/vtl_default.chr" --video gp2x --device frame.png ||
+    fail "vtl charset --device failed"
+pngcheck -v frame.png | grep -q '320 x 240 image, 24-bit RGB' || fail "handheld sheet is not 320 x 240"
 "$build/vtl" charset missing.chr -o sheet.png 2>/dev/null && fail "vtl charset accepted a missing file"
 echo "display dumps: ok"

@@ -19,8 +19,13 @@ cat > inside.sh <<'INSIDE'
 build=$1
 source_dir=$2
 export SDL_VIDEODRIVER=x11
+# The X library keeps a few strings for the life of the process; a sanitizer
+# build must not count them as our leaks.
+printf 'leak:libX11.so\n' > lsan.supp
+export LSAN_OPTIONS="suppressions=$PWD/lsan.supp"
 
-# Waits for our window and captures it as NAME.png.
+# Waits for our window and for the program's own screenshot NAME_shot.png,
+# then, after SETTLE seconds (default none), captures the window as NAME.png.
 capture() {
     id=
     for i in $(seq 100); do
@@ -29,7 +34,12 @@ capture() {
         sleep 0.1
     done
     [ -n "$id" ] || { echo "no window appeared"; return 1; }
-    sleep 1 # a few frames drawn
+    for i in $(seq 100); do
+        [ -s "$1_shot.png" ] && break
+        sleep 0.05
+    done
+    [ -s "$1_shot.png" ] || { echo "no screenshot was written"; return 1; }
+    sleep "${2:-0}"
     xdotool getwindowname "$id" > "$1.title"
     import -window "$id" "$1.png"
 }
@@ -42,10 +52,11 @@ capture player || { kill $pid; exit 1; }
 wait $pid || { echo "the player failed"; exit 1; }
 
 # The character-set sheet: a screen full of glyphs and colours.
+"$build/vtl" charset "$source_dir/resources/vtl_default.chr" -o sheet_shot.png || exit 1
 "$build/vtl" charset "$source_dir/resources/vtl_default.chr" --window --timeout 2500 \
-    -o sheet_shot.png &
+    -o sheet_end.png &
 pid=$!
-capture sheet || { kill $pid; exit 1; }
+capture sheet 1 || { kill $pid; exit 1; } # a still sheet: let it be drawn
 wait $pid || { echo "vtl charset failed"; exit 1; }
 INSIDE
 
@@ -64,17 +75,30 @@ done
     exit 1
 }
 status=0
-for name in player sheet; do
+# The player's frame may move on between its screenshot and the capture (a
+# title board can animate): up to 2 % of the pixels may differ there. The
+# sheet is still, and must match exactly.
+for entry in player:4480 sheet:0; do
+    name=${entry%%:*}
+    allowed=${entry#*:}
     grep -qx 'Vantorel 2.82 (20080618)' $name.title || { echo "FAIL: $name window title"; status=1; }
     size=$(identify -format '%wx%h' $name.png)
     [ "$size" = "640x350" ] || { echo "FAIL: $name window is $size"; status=1; continue; }
     # Classic SDL may drop the low bits of each channel: allow a little.
     diff=$(compare -metric AE -fuzz 4% $name.png ${name}_shot.png null: 2>&1)
-    if [ "$diff" != "0" ]; then
-        echo "FAIL: $name window differs from its screenshot in $diff pixels"
-        status=1
-    fi
+    case $diff in
+        ''|*[!0-9]*) echo "FAIL: $name: compare said '$diff'"; status=1 ;;
+        *) [ "$diff" -le "$allowed" ] ||
+               { echo "FAIL: $name window differs from its screenshot in $diff pixels"; status=1; } ;;
+    esac
 done
+cmp -s sheet_shot.png sheet_end.png || { echo "FAIL: the windowed sheet's screenshot differs"; status=1; }
+# Until a title screen draws something, the player's frame is one colour and
+# its comparison shows only that the window opens and shows our surface; the
+# sheet, drawn by the same back end, carries the comparison of real content.
+player_colours=$(convert player_shot.png -unique-colors -format '%k' info:)
+[ "$player_colours" -ge 2 ] ||
+    echo "note: the player's screen is a single colour; only the sheet compares content"
 # The sheet must really show something, or the comparison proves little.
 colours=$(convert sheet.png -unique-colors -format '%k' info:)
 [ "$colours" -ge 4 ] || { echo "FAIL: the sheet window shows only $colours colours"; status=1; }

@@ -21,6 +21,14 @@ for source in "$src"/tests/fixtures/worlds/*.txt "$src"/worlds/*/; do
 done
 [ "$n" -ge 3 ] || fail "only $n sources found"
 
+# The worked example of the guide builds as printed there, to the same
+# bytes as the example world.
+awk '/^## A worked example/{f=1} f&&/^```$/{exit} f&&p{print} f&&/^```text$/{p=1}' \
+    "$src/docs/worlds.md" > "$tmp/guide.txt"
+[ -s "$tmp/guide.txt" ] || fail "no worked example in docs/worlds.md"
+"$vtl" build "$tmp/guide.txt" -o "$tmp/guide.vtl" || fail "the guide's example does not build"
+cmp "$tmp/guide.vtl" "$tmp/example.vtl" || fail "the guide's example differs from worlds/example"
+
 # The dump shows the header, the boards as art with a legend, and records.
 grep -q '^world "Example"$' "$tmp/example.dump" || fail "dump lacks the world name"
 grep -q '^# read from a file of format version 2.82$' "$tmp/example.dump" || fail "dump lacks the version"
@@ -40,4 +48,7 @@ head -c 5000 "$tmp/example.vtl" > "$tmp/cut.vtl"
 "$vtl" dump "$tmp/cut.vtl" > /dev/null 2> "$tmp/cut.err"
 [ $? -eq 2 ] || fail "dump of a damaged world did not fail"
 grep -q "Error loading world" "$tmp/cut.err" || fail "damaged world message: $(cat "$tmp/cut.err")"
+# A relative output name is written as the author spelled it.
+(cd "$tmp" && "$vtl" build "$src/worlds/example" -o lower.vtl) || fail "relative build failed"
+[ -f "$tmp/lower.vtl" ] || fail "relative output was not written as lower.vtl: $(ls "$tmp" | grep -i lower)"
 echo "ok: $n sources round-trip"

@@ -1,15 +1,12 @@
-// The world file reader and writer. A load parses the whole file into a
-// separate record first and touches the world only once every check has
-// passed; a save is assembled in memory and put on disk under a temporary
-// name that replaces the old file only when it is complete.
+// The world file reader (also of saved games). A load parses the whole file
+// into a separate record first and touches the world only once every check
+// has passed.
 #include "world/world_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/cells.h"
@@ -19,6 +16,7 @@
 #include "frame/paths.h"
 #include "world/byte_io.h"
 #include "world/records.h"
+#include "world/save_blocks.h"
 #include "world/world.h"
 #include "world/world_graphics.h"
 
@@ -28,6 +26,7 @@ namespace {
 
 constexpr int load_error_code = 0xD01;
 constexpr int refuse_code = 0xD02;
+constexpr int save_refuse_code = 0x2101;
 constexpr int newest_version = 0x0252;
 constexpr int oldest_version = 0x0205;
 
@@ -47,16 +46,20 @@ struct parsed_world {
     uint8_t charset[world_charset_bytes];
     uint8_t palette[world_palette_bytes];
     std::vector<board *> slots; // as read, empty slots null
+    bool is_save = false;
+    save_extras extras{};
     parsed_world() : w{}, charset{}, palette{} {}
     ~parsed_world() {
         for (board *b : slots) board_free(b);
         robot_free_contents(w.world_robot);
+        world_clear_state(w); // counters and strings of a save not taken over
     }
 };
 
 // Reads from the character set to the end; 0 or 1 with the reason.
 int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
     world &w = p.w;
+    bool is_save = p.is_save;
     in.read_bytes(p.charset, sizeof p.charset);
     in.read_bytes(w.thing_chars, sizeof w.thing_chars);
     w.missile_hue = static_cast<uint8_t>(in.read_byte());
@@ -66,6 +69,7 @@ int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
         in.read_bytes(name, sizeof name);
         name[sizeof name - 1] = 0;
     }
+    if (is_save && save_block1_read(in, w, why) != 0) return 1;
     w.border_color = in.read_byte();
     w.start_board = in.read_byte();
     w.game_over_board = in.read_byte();
@@ -83,6 +87,7 @@ int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
     w.clear_messages_on_exit = in.read_byte();
     w.swap_only = in.read_byte();
     in.read_bytes(p.palette, sizeof p.palette);
+    if (is_save && save_block2_read(in, w, p.extras, why) != 0) return 1;
     int32_t robot_offset = in.read_dword();
     int count = in.read_byte();
     if (in.failed) {
@@ -119,13 +124,13 @@ int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
     }
     p.slots.assign(count, nullptr);
     for (int i = 0; i < count; i++)
-        if (board_read(in, false, p.slots[i], why) != 0) return 1;
+        if (board_read(in, is_save, p.slots[i], why) != 0) return 1;
 
     if (robot_offset < 0 || !in.seek(static_cast<size_t>(robot_offset))) {
         why = "the global robot lies outside the file";
         return 1;
     }
-    if (robot_read(in, false, w.world_robot, why) != 0) return 1;
+    if (robot_read(in, is_save, w.world_robot, why) != 0) return 1;
 
     in.seek(names_at);
     bool any = false;
@@ -239,6 +244,62 @@ void change_to_world_dir(const char *path) {
     if (::chdir(dir) != 0) return;
 }
 
+// The run-time state a save carries replaces the game's.
+void install_save_state(world &w, world &s) {
+    if (w.read_file) std::fclose(w.read_file);
+    if (w.write_file) std::fclose(w.write_file);
+    w.read_file = w.write_file = nullptr;
+    std::swap(w.counter_list, s.counter_list);
+    std::swap(w.string_list, s.string_list);
+    w.counter_count = w.counter_capacity = static_cast<int32_t>(w.counter_list.size());
+    w.string_count = w.string_capacity = static_cast<int32_t>(w.string_list.size());
+    std::memcpy(w.keys, s.keys, sizeof w.keys);
+    w.score = s.score;
+    w.blind_time = s.blind_time;
+    w.firewalk_time = s.firewalk_time;
+    w.freeze_time = s.freeze_time;
+    w.slow_time = s.slow_time;
+    w.wind_time = s.wind_time;
+    std::memcpy(w.saved_x, s.saved_x, sizeof w.saved_x);
+    std::memcpy(w.saved_y, s.saved_y, sizeof w.saved_y);
+    // Only the first two saved positions carry their board number.
+    w.saved_board[0] = s.saved_board[0];
+    w.saved_board[1] = s.saved_board[1];
+    w.saved_player_color = s.saved_player_color;
+    w.message_edges = s.message_edges;
+    w.scroll_color_base = s.scroll_color_base;
+    w.scroll_color_corner = s.scroll_color_corner;
+    w.scroll_color_pointer = s.scroll_color_pointer;
+    w.scroll_color_title = s.scroll_color_title;
+    w.scroll_color_arrow = s.scroll_color_arrow;
+    std::memcpy(w.playing_mod, s.playing_mod, sizeof w.playing_mod);
+    w.restart_x = s.restart_x;
+    w.restart_y = s.restart_y;
+    w.player_under_id = s.player_under_id;
+    w.player_under_color = s.player_under_color;
+    w.player_under_param = s.player_under_param;
+    w.sprite_count = s.sprite_count;
+    w.sprite_list = std::move(s.sprite_list);
+    w.active_sprite = 0;
+    w.sprites_on = s.sprites_on;
+    w.sprite_y_order = s.sprite_y_order;
+    w.spr_collisions = s.spr_collisions;
+    w.spr_clist = std::move(s.spr_clist);
+    w.multiplier = s.multiplier;
+    w.divider = s.divider;
+    w.circle_divisions = s.circle_divisions;
+    w.builtin_messages_on = s.builtin_messages_on;
+    std::memcpy(w.read_file_name, s.read_file_name, sizeof w.read_file_name);
+    std::memcpy(w.write_file_name, s.write_file_name, sizeof w.write_file_name);
+    w.commands = s.commands;
+    w.vlayer_size = s.vlayer_size;
+    w.vlayer_width = s.vlayer_width;
+    w.vlayer_height = s.vlayer_height;
+    w.vlayer_chars = std::move(s.vlayer_chars);
+    w.vlayer_colors = std::move(s.vlayer_colors);
+    // Hooks are not stored; the counter code installs them on the list.
+}
+
 // Moves the parsed world into the real one.
 void install(world &w, parsed_world &p, const char *path, const load_options &options) {
     for (board *b : w.boards) board_free(b);
@@ -246,7 +307,8 @@ void install(world &w, parsed_world &p, const char *path, const load_options &op
     robot_free_contents(w.world_robot);
 
     world &s = p.w;
-    std::memcpy(w.name, s.name, sizeof w.name);
+    // A saved game does not store the world's name.
+    if (!p.is_save) std::memcpy(w.name, s.name, sizeof w.name);
     w.version = s.version;
     std::memcpy(w.status_counters, s.status_counters, sizeof w.status_counters);
     std::memcpy(w.thing_chars, s.thing_chars, sizeof w.thing_chars);
@@ -270,10 +332,10 @@ void install(world &w, parsed_world &p, const char *path, const load_options &op
     w.clear_messages_on_exit = s.clear_messages_on_exit;
     w.swap_only = s.swap_only;
     w.world_sfx_on = s.world_sfx_on;
-    if (s.world_sfx_on) std::memcpy(w.world_sfx, s.world_sfx, sizeof w.world_sfx);
+    std::memcpy(w.world_sfx, s.world_sfx, sizeof w.world_sfx); // all empty when the file has none
     w.world_robot = std::move(s.world_robot);
     robot_free_contents(s.world_robot);
-    w.active_board_id = 0;
+    if (p.is_save) install_save_state(w, s);
     remove_empty_slots(s, p.slots);
     w.boards = std::move(s.boards);
     s.boards.clear();
@@ -302,6 +364,7 @@ void install(world &w, parsed_world &p, const char *path, const load_options &op
     if (options.install_graphics) {
         world_install_charset(p.charset);
         world_install_palette(p.palette);
+        if (p.is_save) save_extras_install(w, p.extras);
     }
     if (options.place_player) place_player(w);
 }
@@ -330,8 +393,30 @@ int world_load_memory(world *w, const uint8_t *data, size_t size, const char *pa
     if (faded) *faded = 0;
     byte_reader in{data, size, 0, false};
     if (is_save) {
-        report(options, "Saved games cannot be read by this build yet", 0x2101);
-        return 1;
+        uint8_t magic[5];
+        in.read_bytes(magic, sizeof magic);
+        int version = in.failed ? 0 : save_magic_version(magic);
+        if (version != newest_version) {
+            const char *message = version == 0 ? "Unrecognized magic: file may not be .SAV file"
+                                  : version > newest_version
+                                      ? ".SAV files from newer versions of VTL are not supported"
+                                      : ".SAV files from older versions of VTL are not supported";
+            report(options, message, save_refuse_code);
+            return 1;
+        }
+        if (!w) return 0;
+        auto p = std::make_unique<parsed_world>();
+        p->is_save = true;
+        p->w.version = in.read_word();
+        p->w.active_board_id = in.read_byte();
+        std::string why;
+        if (parse_body(in, *p, why) != 0) {
+            report_damage(options, why.empty() ? "the file ends early" : why);
+            return 1;
+        }
+        if (faded) *faded = p->extras.faded;
+        install(*w, *p, path, options);
+        return 0;
     }
     char name[world_name_size];
     in.read_bytes(name, sizeof name);
@@ -397,172 +482,6 @@ int world_load(world *w, const char *path, int is_save, int *faded, const load_o
         return 1;
     }
     return world_load_memory(w, data.data(), data.size(), path, is_save, faded, options);
-}
-
-namespace {
-
-// Assembles the whole file in memory; false with the reason when the world
-// cannot be stored in this format.
-bool build_file(world &w, int is_save, byte_writer &out, std::string &why) {
-    (void)is_save;
-    for (int i = 0; i < w.board_count; i++) {
-        board *b = w.boards[i];
-        if (!b) {
-            why = "a board slot is empty";
-            return false;
-        }
-        compact_board_lists(*b);
-        if (!board_storable(*b)) {
-            why = "board " + std::to_string(i) +
-                  " has a width that is a multiple of 256 and no overlay";
-            return false;
-        }
-    }
-    if (w.board_count < 1 || w.board_count > max_boards) {
-        why = "a world holds 1 to 255 boards";
-        return false;
-    }
-    out.write_bytes(w.name, world_name_size);
-    out.write_byte(0);
-    out.write_byte('V');
-    out.write_byte(2);
-    out.write_byte(0x52);
-    uint8_t charset[world_charset_bytes];
-    world_fetch_charset(charset);
-    out.write_bytes(charset, sizeof charset);
-    out.write_bytes(w.thing_chars, sizeof w.thing_chars);
-    out.write_byte(w.missile_hue);
-    out.write_bytes(w.bullet_hues, sizeof w.bullet_hues);
-    out.write_bytes(w.thing_damage, sizeof w.thing_damage);
-    out.write_bytes(w.status_counters, sizeof w.status_counters);
-    out.write_byte(w.border_color);
-    out.write_byte(w.start_board);
-    out.write_byte(w.game_over_board);
-    out.write_byte(w.respawn_board);
-    out.write_word(w.game_over_x);
-    out.write_word(w.game_over_y);
-    out.write_byte(w.game_over_sound);
-    out.write_word(w.respawn_x);
-    out.write_word(w.respawn_y);
-    out.write_word(w.initial_lives);
-    out.write_word(w.max_lives);
-    out.write_word(w.initial_health);
-    out.write_word(w.max_health);
-    out.write_byte(w.enemies_hurt_enemies);
-    out.write_byte(w.clear_messages_on_exit);
-    out.write_byte(w.swap_only);
-    uint8_t palette[world_palette_bytes];
-    world_fetch_palette(palette);
-    out.write_bytes(palette, sizeof palette);
-    size_t robot_offset_at = out.pos();
-    out.write_dword(0);
-    if (w.world_sfx_on == 1) {
-        out.write_byte(0);
-        size_t p = out.pos();
-        out.write_word(0);
-        for (const auto &slot : w.world_sfx) {
-            size_t length = strnlen(slot, sfx_slot - 1);
-            out.write_byte(static_cast<int>(length));
-            out.write_bytes(slot, length);
-        }
-        out.patch_word(p, static_cast<int>(out.pos() - p - 2));
-    }
-    out.write_byte(w.board_count);
-    for (int i = 0; i < w.board_count; i++) out.write_bytes(w.boards[i]->name, board_name_size);
-    size_t table_at = out.pos();
-    for (int i = 0; i < w.board_count; i++) out.write_dword(0), out.write_dword(0);
-    std::vector<std::pair<size_t, size_t>> entries;
-    for (int i = 0; i < w.board_count; i++) {
-        size_t at = out.pos();
-        size_t size = board_write(*w.boards[i], out, is_save != 0);
-        entries.emplace_back(size, at);
-    }
-    size_t robot_at = out.pos();
-    robot_write(w.world_robot, out, is_save != 0);
-    if (out.pos() > 0x7FFFFFFF) {
-        why = "the world is larger than the format can address";
-        return false;
-    }
-    out.patch_dword(robot_offset_at, static_cast<int32_t>(robot_at));
-    for (size_t i = 0; i < entries.size(); i++) {
-        out.patch_dword(table_at + 8 * i, static_cast<int32_t>(entries[i].first));
-        out.patch_dword(table_at + 8 * i + 4, static_cast<int32_t>(entries[i].second));
-    }
-    return true;
-}
-
-// Writes the bytes under a temporary name in the target's directory, then
-// renames it over the target. False when any step fails; the old file is
-// then untouched and the temporary one removed.
-bool write_replacing(const char *target, const std::vector<uint8_t> &bytes) {
-    std::string tmp = target;
-    size_t slash = tmp.find_last_of('/');
-    std::string dir = slash == std::string::npos ? std::string() : tmp.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? tmp : tmp.substr(slash + 1);
-    std::string pattern = dir + "." + base + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    // mkstemp makes the file private; a world file is an ordinary document.
-    if (ok) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(name.data(), 0666 & ~mask);
-    }
-    if (ok && std::rename(name.data(), target) != 0) ok = false;
-    if (!ok) ::unlink(name.data());
-    return ok;
-}
-
-} // namespace
-
-int world_save(world &w, const char *path, int is_save, int) {
-    if (is_save) {
-        error("Error saving world: saved games cannot be written by this build yet", error_error,
-              choice_ok, load_error_code);
-        return -1;
-    }
-    byte_writer out;
-    std::string why;
-    if (!build_file(w, is_save, out, why)) {
-        error(("Error saving world: " + why).c_str(), error_error, choice_ok, load_error_code);
-        return -1;
-    }
-    char target[max_path];
-    char copy[max_path];
-    int checked = path ? check_name(path, copy) : -3;
-    if (checked == -4) {
-        std::snprintf(target, sizeof target, "%s", path);
-    } else if (checked != 0) {
-        error("Error saving world", error_error, choice_ok, load_error_code);
-        return -1;
-    } else {
-        // An existing file is replaced under the spelling it has on disk; a
-        // new one takes the form the case-insensitive lookup settles on.
-        int found = resolve_path(path, target);
-        if (found != 0 && found != -1) {
-            error("Error saving world", error_error, choice_ok, load_error_code);
-            return -1;
-        }
-    }
-    if (!write_replacing(target, out.data)) {
-        error("Error saving world", error_error, choice_ok, load_error_code);
-        return -1;
-    }
-    return 0;
 }
 
 } // namespace vtl

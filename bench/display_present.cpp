@@ -1,0 +1,174 @@
+// What presenting the screen costs on each back end, beside a memcpy of the
+// same device frame and a direct per-pixel converter written for comparison.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "display/display_startup.h"
+#include "display/dumps.h"
+#include "display/gp2x_pixels.h"
+#include "display/palette.h"
+#include "display/text_screen.h"
+#include "display/video.h"
+#include "frame/config.h"
+#include "frame/platform.h"
+
+namespace {
+
+using namespace vtl;
+
+// A busy screen: every cell a different glyph, colours changing every few
+// cells as on a board full of things.
+void fill_screen() {
+    auto &gs = graphics_state;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int g = 0; g < 512; g++)
+        for (int r = 0; r < 14; r++) gs.glyph_table[g][r] = static_cast<uint8_t>(next());
+    int bg = 0, fg = 7;
+    for (int i = 0; i < screen_cells; i++) {
+        if (next() % 4 == 0) {
+            bg = static_cast<int>(next() % 16);
+            fg = static_cast<int>(next() % 16);
+        }
+        gs.cells[i] = {static_cast<uint16_t>(next() % 256), static_cast<uint8_t>(bg),
+                       static_cast<uint8_t>(fg)};
+    }
+}
+
+// A quieter screen, as a board or a dialog is: colours change every 30 cells
+// or so.
+void fill_quiet_screen() {
+    fill_screen();
+    auto &gs = graphics_state;
+    for (int i = 0; i < screen_cells; i++) {
+        int run = i / 30;
+        gs.cells[i].bg = static_cast<uint8_t>(run % 3);
+        gs.cells[i].fg = static_cast<uint8_t>(7 + run % 9);
+    }
+}
+
+bool start(const char *output, bool quiet = false) {
+    static config_record config;
+    static bool platform = false;
+    config_defaults(config);
+    config.automation.headless = 1;
+    std::strcpy(config.video_output, output);
+    if (!platform) platform = platform_init(config) != 0;
+    if (!start_video(config)) return false;
+    fade_in_instant();
+    set_cursor_shape(cursor_hidden);
+    if (quiet)
+        fill_quiet_screen();
+    else
+        fill_screen();
+    return true;
+}
+
+void present(benchmark::State &state, const char *output, bool quiet = false) {
+    if (!start(output, quiet)) {
+        state.SkipWithError("no video");
+        return;
+    }
+    for (auto _ : state) {
+        present_screen();
+        benchmark::ClobberMemory();
+    }
+    stop_video();
+}
+
+void BM_present_gp2x(benchmark::State &state) { present(state, "gp2x"); }
+void BM_present_desktop(benchmark::State &state) { present(state, "desktop"); }
+void BM_present_gp2x_quiet(benchmark::State &state) { present(state, "gp2x", true); }
+
+void memcpy_frame(benchmark::State &state, size_t bytes) {
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_memcpy_gp2x_frame(benchmark::State &state) { memcpy_frame(state, 320 * 240 * 2); }
+void BM_memcpy_desktop_frame(benchmark::State &state) { memcpy_frame(state, 640 * 350 * 4); }
+
+// The obvious converter: every device pixel works out its logical pixels'
+// colours straight from the glyph bits, with the same averaging rules.
+void direct_gp2x(const graphics_state_record &gs, uint16_t *device) {
+    static uint16_t halved[350][320];
+    for (int y = 0; y < 350; y++) {
+        const text_cell *row = gs.cells + (y / 14) * 80;
+        for (int x = 0; x < 320; x++) {
+            const text_cell &c = row[x / 4];
+            uint8_t bits = gs.glyph_table[c.char_index][y % 14];
+            int shift = 6 - 2 * (x % 4);
+            int pair = (bits >> shift) & 3;
+            auto f = static_cast<uint16_t>(gs.device_pixels[c.fg & 31]);
+            auto b = static_cast<uint16_t>(gs.device_pixels[c.bg & 31]);
+            halved[y][x] = pair == 3 ? f : pair == 0 ? b : average_pixel(f, b, 0x7BEF);
+        }
+    }
+    squeeze_frame(&halved[0][0], reinterpret_cast<uint8_t *>(device), 640, 0x7BEF);
+}
+
+void BM_direct_converter_gp2x(benchmark::State &state) {
+    reset_graphics_state();
+    fill_screen();
+    for (int i = 0; i < 256; i++) graphics_state.device_pixels[i] = i * 0x0841u;
+    std::vector<uint16_t> device(320 * 240);
+    for (auto _ : state) {
+        direct_gp2x(graphics_state, device.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same cell loop drawing the 8-bit frame of a screenshot.
+void BM_screenshot_frame(benchmark::State &state) {
+    reset_graphics_state();
+    fill_screen();
+    std::vector<uint8_t> frame(640 * 350);
+    for (auto _ : state) {
+        render_indexed_frame(graphics_state, frame.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The handheld's two steps on their own: cells into the intermediate frame,
+// then the squeeze to the device lines.
+void BM_gp2x_draw_cells(benchmark::State &state) {
+    reset_graphics_state();
+    fill_screen();
+    static gp2x_data data{};
+    data.half_mask = 0x7BEF;
+    for (auto _ : state) {
+        gp2x_draw_cells(graphics_state, data);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_gp2x_squeeze(benchmark::State &state) {
+    static gp2x_data data{};
+    for (int y = 0; y < 350; y++)
+        for (int x = 0; x < 320; x++) data.frame[y][x] = static_cast<uint16_t>(x * y);
+    std::vector<uint16_t> device(320 * 240);
+    for (auto _ : state) {
+        squeeze_frame(&data.frame[0][0], reinterpret_cast<uint8_t *>(device.data()), 640, 0x7BEF);
+        benchmark::ClobberMemory();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_memcpy_gp2x_frame);
+BENCHMARK(BM_memcpy_desktop_frame);
+BENCHMARK(BM_present_gp2x);
+BENCHMARK(BM_present_gp2x_quiet);
+BENCHMARK(BM_gp2x_draw_cells);
+BENCHMARK(BM_gp2x_squeeze);
+BENCHMARK(BM_direct_converter_gp2x);
+BENCHMARK(BM_present_desktop);
+BENCHMARK(BM_screenshot_frame);
+BENCHMARK_MAIN();

@@ -1,0 +1,94 @@
+// Listing a directory for the file chooser.
+#include "ui/file_list.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include "frame/paths.h"
+
+namespace vtl {
+
+namespace {
+
+constexpr size_t world_name_column = 30;
+constexpr size_t world_name_bytes = 24;
+
+const char *extension_of(const char *name) {
+    size_t n = std::strlen(name);
+    if (n <= 3) return nullptr;
+    if (name[n - 4] == '.') return name + n - 4;
+    if (name[n - 3] == '.') return name + n - 3;
+    return nullptr;
+}
+
+bool is_world_file(const char *name) {
+    const char *ext = extension_of(name);
+    return ext && strcasecmp(ext, ".vtl") == 0;
+}
+
+} // namespace
+
+bool has_listed_extension(const char *name, const char *const *extensions) {
+    const char *ext = extension_of(name);
+    if (!ext) return false;
+    for (; *extensions; extensions++)
+        if (strcasecmp(ext, *extensions) == 0) return true;
+    return false;
+}
+
+bool listed_before(const std::string &a, const std::string &b) {
+    bool a_dot = !a.empty() && a[0] == '.', b_dot = !b.empty() && b[0] == '.';
+    if (a_dot != b_dot) return a_dot;
+    int c = strcasecmp(a.c_str(), b.c_str());
+    return c != 0 ? c < 0 : a < b;
+}
+
+std::string shown_file_text(const char *name, const char *path) {
+    std::string shown = name;
+    if (!is_world_file(name)) return shown;
+    char world_name[world_name_bytes + 1] = {};
+    if (std::FILE *f = std::fopen(path, "rb")) {
+        size_t got = std::fread(world_name, 1, world_name_bytes, f);
+        world_name[got] = 0;
+        std::fclose(f);
+    }
+    shown.resize(world_name_column, ' ');
+    for (const char *p = world_name; *p; p++)
+        shown += static_cast<unsigned char>(*p) < 32 ? ' ' : *p;
+    return shown;
+}
+
+void list_directory(const char *path, const char *const *extensions, bool with_directories,
+                    std::vector<file_entry> &files, std::vector<std::string> &directories) {
+    files.clear();
+    directories.clear();
+    dir_handle *dir = dir_open(path);
+    if (!dir) return;
+    char name[max_path];
+    std::string prefix = std::strcmp(path, ".") == 0 ? "" : std::string(path) + "/";
+    while (dir_next(dir, name) == 0) {
+        struct stat st;
+        bool is_dir = ::stat((prefix + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (is_dir) {
+            if (!with_directories || std::strcmp(name, ".") == 0) continue;
+            if (name[0] == '.' && std::strcmp(name, "..") != 0) continue;
+            directories.push_back(name);
+        } else if (has_listed_extension(name, extensions)) {
+            files.push_back({name, shown_file_text(name, (prefix + name).c_str())});
+        }
+    }
+    dir_close(dir);
+    std::sort(files.begin(), files.end(),
+              [](const file_entry &a, const file_entry &b) { return listed_before(a.name, b.name); });
+    std::sort(directories.begin(), directories.end(), listed_before);
+}
+
+std::string shown_directory(const std::string &path) {
+    if (path.size() < 56) return path;
+    return "..." + path.substr(path.size() - 52);
+}
+
+} // namespace vtl

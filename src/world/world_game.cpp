@@ -1,0 +1,136 @@
+// Restoring saved games and swapping worlds. The reader replaces the world
+// only after the whole file has been checked, so both operations keep the
+// game in progress when the file is refused.
+#include "world/world_game.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "audio/audio.h"
+#include "display/palette.h"
+#include "display/screen_mode.h"
+#include "world/world.h"
+#include "world/world_file.h"
+
+namespace vtl {
+
+namespace {
+
+void close_robot_files(world &w) {
+    if (w.read_file) std::fclose(w.read_file);
+    if (w.write_file) std::fclose(w.write_file);
+    w.read_file = w.write_file = nullptr;
+}
+
+// Sets a counter of a game that is starting, keeping the list sorted by
+// name with letter case ignored. The player's counters get their hooks from
+// the counter store when it installs them on the list.
+void set_start_counter(world &w, const char *name, int32_t value) {
+    auto &list = w.counter_list;
+    size_t lo = 0, hi = list.size();
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        int order = strcasecmp(list[mid]->name, name);
+        if (order == 0) {
+            list[mid]->value = value;
+            return;
+        }
+        if (order < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    char *copy = new char[std::strlen(name) + 1];
+    std::strcpy(copy, name);
+    list.insert(list.begin() + static_cast<long>(lo), new counter{value, nullptr, nullptr, copy});
+    w.counter_count = static_cast<int32_t>(list.size());
+    if (w.counter_capacity < w.counter_count) w.counter_capacity = w.counter_count;
+}
+
+} // namespace
+
+int world_start_game(world &w, const char *path, int *faded) {
+    if (w.loaded) {
+        world_clear_boards(w);
+        world_clear_state(w);
+    }
+    select_screen_mode(0);
+    reset_svtl_palette();
+    set_all_intensities(100);
+    int result = world_load(&w, path, 0, nullptr);
+
+    w.sprite_list.assign(sprite_total, sprite{});
+    w.sprite_count = sprite_total;
+    w.spr_clist.assign(sprite_total, 0);
+    w.active_sprite = 0;
+
+    struct start_counter {
+        const char *name;
+        int32_t value;
+    };
+    const start_counter counters[] = {
+        {"LIVES", w.initial_lives}, {"HEALTH", w.initial_health}, {"INVINCO", 0},   {"GEMS", 0},
+        {"HIBOMBS", 0},             {"LOBOMBS", 0},               {"COINS", 0},     {"TIME", 0},
+        {"ENTER_MENU", 1},          {"HELP_MENU", 1},             {"F2_MENU", 1},   {"LOAD_MENU", 1},
+    };
+    for (const start_counter &c : counters) set_start_counter(w, c.name, c.value);
+
+    w.circle_divisions = 360;
+    w.vlayer_height = 128;
+    w.divider = 10000;
+    w.multiplier = 10000;
+    w.vlayer_width = 256;
+    w.builtin_messages_on = 1;
+    w.vlayer_size = 32768;
+    w.vlayer_chars.assign(w.vlayer_size, 32);
+    w.vlayer_colors.assign(w.vlayer_size, 7);
+
+    std::memset(w.keys, 127, sizeof w.keys);
+    w.message_edges = 1;
+    w.playing_mod[0] = 0;
+    w.score = 0;
+    w.blind_time = w.firewalk_time = w.freeze_time = w.slow_time = w.wind_time = 0;
+    for (int i = 0; i < 8; i++) w.saved_x[i] = w.saved_y[i] = 0;
+    w.saved_player_color = 27;
+    w.player_under_color = 7;
+    w.commands = 40;
+    w.saved_board[0] = w.saved_board[1] = 0;
+    w.restart_x = w.restart_y = 0;
+    w.player_under_id = w.player_under_param = 0;
+
+    reset_scroll_colors(w);
+    w.scroll_flash_color = 15;
+    w.speed = w.config_speed;
+    w.speed_locked = 0;
+    w.transfer_kind = 0;
+    if (faded) *faded = 0;
+    close_robot_files(w);
+    return result;
+}
+
+int world_restore_game(world &w, const char *path, int *faded) {
+    if (world_load(nullptr, path, 1, nullptr) != 0) return 1;
+    if (world_load(&w, path, 1, faded) != 0) return 1;
+    stop_module(); // the caller starts the restored board's music
+    // What the state clear of a restore resets and a save does not carry.
+    w.game_over = 0;
+    w.bomb_strength = 1;
+    return 0;
+}
+
+int world_swap(world &w, const char *path) {
+    if (world_load(nullptr, path, 0, nullptr) != 0) return 1;
+    load_options options;
+    options.place_player = false; // the start board is not yet the active one
+    if (world_load(&w, path, 0, nullptr, options) != 0) return 1;
+    close_robot_files(w);
+    stop_module();
+    int start = w.start_board;
+    if (start < 0 || start >= w.board_count) start = 0;
+    w.active_board_id = start;
+    w.active_board = w.boards[start];
+    return 0;
+}
+
+} // namespace vtl

@@ -1,0 +1,195 @@
+// The world file writer (also of saved games). A save is assembled in
+// memory and put on disk under a temporary name that replaces the old file
+// only when it is complete.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "frame/error.h"
+#include "frame/paths.h"
+#include "world/byte_io.h"
+#include "world/records.h"
+#include "world/save_blocks.h"
+#include "world/world.h"
+#include "world/world_file.h"
+#include "world/world_graphics.h"
+
+namespace vtl {
+
+namespace {
+
+constexpr int save_error_code = 0xD01;
+
+// Assembles the whole file in memory; false with the reason when the world
+// cannot be stored in this format.
+bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string &why) {
+    for (int i = 0; i < w.board_count; i++) {
+        board *b = w.boards[i];
+        if (!b) {
+            why = "a board slot is empty";
+            return false;
+        }
+        compact_board_lists(*b);
+        if (!board_storable(*b)) {
+            why = "board " + std::to_string(i) +
+                  " has a width that is a multiple of 256 and no overlay";
+            return false;
+        }
+    }
+    if (w.board_count < 1 || w.board_count > max_boards) {
+        why = "a world holds 1 to 255 boards";
+        return false;
+    }
+    if (is_save) {
+        out.write_bytes("VTS", 3);
+        out.write_byte(2);
+        out.write_byte(0x52);
+        out.write_word(w.version);
+        out.write_byte(w.active_board_id);
+    } else {
+        out.write_bytes(w.name, world_name_size);
+        out.write_byte(0);
+        out.write_byte('V');
+        out.write_byte(2);
+        out.write_byte(0x52);
+    }
+    uint8_t charset[world_charset_bytes];
+    world_fetch_charset(charset);
+    out.write_bytes(charset, sizeof charset);
+    out.write_bytes(w.thing_chars, sizeof w.thing_chars);
+    out.write_byte(w.missile_hue);
+    out.write_bytes(w.bullet_hues, sizeof w.bullet_hues);
+    out.write_bytes(w.thing_damage, sizeof w.thing_damage);
+    out.write_bytes(w.status_counters, sizeof w.status_counters);
+    if (is_save) save_block1_write(w, out);
+    out.write_byte(w.border_color);
+    out.write_byte(w.start_board);
+    out.write_byte(w.game_over_board);
+    out.write_byte(w.respawn_board);
+    out.write_word(w.game_over_x);
+    out.write_word(w.game_over_y);
+    out.write_byte(w.game_over_sound);
+    out.write_word(w.respawn_x);
+    out.write_word(w.respawn_y);
+    out.write_word(w.initial_lives);
+    out.write_word(w.max_lives);
+    out.write_word(w.initial_health);
+    out.write_word(w.max_health);
+    out.write_byte(w.enemies_hurt_enemies);
+    out.write_byte(w.clear_messages_on_exit);
+    out.write_byte(w.swap_only);
+    uint8_t palette[world_palette_bytes];
+    world_fetch_palette(palette);
+    out.write_bytes(palette, sizeof palette);
+    if (is_save) save_block2_write(w, faded, out);
+    size_t robot_offset_at = out.pos();
+    out.write_dword(0);
+    if (w.world_sfx_on == 1) {
+        out.write_byte(0);
+        size_t p = out.pos();
+        out.write_word(0);
+        for (const auto &slot : w.world_sfx) {
+            size_t length = strnlen(slot, sfx_slot - 1);
+            out.write_byte(static_cast<int>(length));
+            out.write_bytes(slot, length);
+        }
+        out.patch_word(p, static_cast<int>(out.pos() - p - 2));
+    }
+    out.write_byte(w.board_count);
+    for (int i = 0; i < w.board_count; i++) out.write_bytes(w.boards[i]->name, board_name_size);
+    size_t table_at = out.pos();
+    for (int i = 0; i < w.board_count; i++) out.write_dword(0), out.write_dword(0);
+    std::vector<std::pair<size_t, size_t>> entries;
+    for (int i = 0; i < w.board_count; i++) {
+        size_t at = out.pos();
+        size_t size = board_write(*w.boards[i], out, is_save != 0);
+        entries.emplace_back(size, at);
+    }
+    size_t robot_at = out.pos();
+    robot_write(w.world_robot, out, is_save != 0);
+    if (out.pos() > 0x7FFFFFFF) {
+        why = "the world is larger than the format can address";
+        return false;
+    }
+    out.patch_dword(robot_offset_at, static_cast<int32_t>(robot_at));
+    for (size_t i = 0; i < entries.size(); i++) {
+        out.patch_dword(table_at + 8 * i, static_cast<int32_t>(entries[i].first));
+        out.patch_dword(table_at + 8 * i + 4, static_cast<int32_t>(entries[i].second));
+    }
+    return true;
+}
+
+// Writes the bytes under a temporary name in the target's directory, then
+// renames it over the target. False when any step fails; the old file is
+// then untouched and the temporary one removed.
+bool write_replacing(const char *target, const std::vector<uint8_t> &bytes) {
+    std::string tmp = target;
+    size_t slash = tmp.find_last_of('/');
+    std::string dir = slash == std::string::npos ? std::string() : tmp.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? tmp : tmp.substr(slash + 1);
+    std::string pattern = dir + "." + base + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    // mkstemp makes the file private; a world file is an ordinary document.
+    if (ok) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(name.data(), 0666 & ~mask);
+    }
+    if (ok && std::rename(name.data(), target) != 0) ok = false;
+    if (!ok) ::unlink(name.data());
+    return ok;
+}
+
+} // namespace
+
+int world_save(world &w, const char *path, int is_save, int faded) {
+    byte_writer out;
+    std::string why;
+    if (!build_file(w, is_save, faded, out, why)) {
+        error(("Error saving world: " + why).c_str(), error_error, choice_ok, save_error_code);
+        return -1;
+    }
+    char target[max_path];
+    char copy[max_path];
+    int checked = path ? check_name(path, copy) : -3;
+    if (checked == -4) {
+        std::snprintf(target, sizeof target, "%s", path);
+    } else if (checked != 0) {
+        error("Error saving world", error_error, choice_ok, save_error_code);
+        return -1;
+    } else {
+        // An existing file is replaced under the spelling it has on disk; a
+        // new one takes the form the case-insensitive lookup settles on.
+        int found = resolve_path(path, target);
+        if (found != 0 && found != -1) {
+            error("Error saving world", error_error, choice_ok, save_error_code);
+            return -1;
+        }
+    }
+    if (!write_replacing(target, out.data)) {
+        error("Error saving world", error_error, choice_ok, save_error_code);
+        return -1;
+    }
+    return 0;
+}
+
+
+} // namespace vtl
