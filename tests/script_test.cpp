@@ -95,6 +95,36 @@ TEST(ScriptRun, EventsTravelThroughTheRealQueue) {
     SDL_Quit();
 }
 
+// Menu loops poll at most every 30 ms: the first paced poll only marks the
+// time, each later one sleeps what is left of 30 ms since the previous one
+// (nothing when the loop itself took longer).
+TEST(ScriptRun, PacedPollsAre30MsApart) {
+    config_record c;
+    config_defaults(c);
+    c.automation.headless = 1;
+    platform_init(c);
+    install_platform_input_services({});
+    input_reset();
+    std::vector<script_op> ops;
+    std::string message;
+    ASSERT_TRUE(script_parse("s", "wait 100\n", ops, message));
+    script_start(ops);
+    script_set_end_action([] { throw script_over{}; });
+    std::vector<uint32_t> starts;
+    for (int i = 0; i < 6; i++) {
+        starts.push_back(ticks_ms());
+        if (i == 3) sleep_ms(50); // a slow pass of the loop
+        update_events_paced();
+    }
+    starts.push_back(ticks_ms());
+    // Each poll itself moves the virtual clock by 1 ms.
+    std::vector<uint32_t> gaps;
+    for (size_t i = 1; i < starts.size(); i++) gaps.push_back(starts[i] - starts[i - 1]);
+    EXPECT_EQ(gaps, (std::vector<uint32_t>{1, 30, 30, 51, 30, 30}));
+    script_set_end_action(nullptr);
+    SDL_Quit();
+}
+
 TEST(ProgramNames, CutTo511) {
     char field[512];
     set_program_name(field, std::string(600, 'w').c_str());
