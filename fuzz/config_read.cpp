@@ -11,16 +11,23 @@
 #include "frame/config.h"
 
 namespace {
-std::string settings_path;
-} // namespace
 
 // The reader takes a path, so each input is written to the one file of a
-// private directory, which is also the working directory: relative includes
-// then stay inside it. (Give the corpus as an absolute path.)
+// private directory, removed again at exit.
+char settings_dir[] = "/tmp/vtl_fuzz_config_XXXXXX";
+std::string settings_path;
+
+void remove_settings() {
+    std::remove(settings_path.c_str());
+    ::rmdir(settings_dir);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    char dir[] = "/tmp/vtl_fuzz_config_XXXXXX";
-    if (!::mkdtemp(dir) || ::chdir(dir) != 0) std::abort();
-    settings_path = std::string(dir) + "/config.txt";
+    if (!::mkdtemp(settings_dir)) std::abort();
+    settings_path = std::string(settings_dir) + "/config.txt";
+    std::atexit(remove_settings);
     return 0;
 }
 
