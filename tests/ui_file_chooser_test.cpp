@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ui/file_chooser.h"
@@ -81,6 +82,22 @@ TEST_F(FileChooserTest, AWorldShowsItsNameFromColumn30) {
     EXPECT_EQ(shown_file_text("GAME.VTL", "GAME.VTL"), "GAME.VTL" + std::string(22, ' ') + "My World");
     EXPECT_EQ(shown_file_text("plain.vtl", "plain.vtl"),
               "plain.vtl" + std::string(21, ' ') + "A B" + std::string(21, 'q'));
+    // Neither a pipe nor a directory given a world's name is read (a pipe
+    // would never answer); an unreadable world shows no name.
+    ASSERT_EQ(::mkfifo("pipe.vtl", 0600), 0);
+    file("locked.vtl", "Secret");
+    fs::permissions("locked.vtl", fs::perms::none);
+    EXPECT_EQ(shown_file_text("pipe.vtl", "pipe.vtl"), "pipe.vtl" + std::string(22, ' '));
+    if (::access("locked.vtl", R_OK) != 0) { // root reads it anyway
+        EXPECT_EQ(shown_file_text("locked.vtl", "locked.vtl"), "locked.vtl" + std::string(20, ' '));
+    }
+    std::vector<file_entry> files;
+    std::vector<std::string> directories;
+    list_directory(".", worlds, false, files, directories);
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[2].name, "pipe.vtl");
+    fs::remove("pipe.vtl");
+    fs::remove("locked.vtl");
     EXPECT_EQ(open("tap escape\n"), -1);
     // The file list starts at screen column 4, row 3.
     const presented_frame &f = last_frame();
@@ -128,6 +145,18 @@ TEST_F(FileChooserTest, OpenPicksAFileAndStaysInItsDirectory) {
     EXPECT_EQ(open("tap tab\ntap down\ntap return\ntap down\ntap return\n"), 0);
     EXPECT_STREQ(name, "other.vtl");
     EXPECT_EQ(fs::current_path(), root / "work" / "sub");
+}
+
+TEST_F(FileChooserTest, AFileWithANameLongerThanTheFieldCanStillBePicked) {
+    std::string long_name = std::string(70, 'w') + ".vtl";
+    file(long_name);
+    EXPECT_EQ(open("tap home\ntap return\n"), 0);
+    EXPECT_EQ(std::string(name), long_name);
+    // The field itself shows what fits in it.
+    bool shown = false;
+    for (const auto &f : frames)
+        if (row_text(f, 21, 4, 56) == std::string(55, 'w') + " ") shown = true;
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(FileChooserTest, OpenRefusesAMissingNameAndAcceptsATypedPath) {
