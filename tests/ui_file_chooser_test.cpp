@@ -159,6 +159,31 @@ TEST_F(FileChooserTest, AFileWithANameLongerThanTheFieldCanStillBePicked) {
     EXPECT_TRUE(shown);
 }
 
+TEST_F(FileChooserTest, HostileNamesStayInsideTheScreen) {
+    // Names as long as the file system allows, with control characters,
+    // high bytes and printf marks, in a list long enough to scroll.
+    std::string longest = std::string(251, 'L') + ".vtl";
+    file(longest, std::string(24, '\xff'));
+    file(std::string("\x01\t\n%s%n\x7f\xe9.vtl"), std::string(3, '\0'));
+    for (int i = 0; i < 40; i++) file("w" + std::to_string(i) + ".vtl");
+    fs::create_directory(std::string(200, 'D'));
+    EXPECT_EQ(open("tap end\ntap pageup\ntype w3\ntap home\ntap down\ntap alt+r\ntype x\n"
+                   "tap return\ntap escape\n"),
+              -1);
+    const presented_frame &first = frames.front();
+    EXPECT_EQ(row_text(first, 3, 4, 4), "\x01\t\n%"); // each byte one cell
+    EXPECT_EQ(row_text(first, 4, 4, 55), std::string(30, 'L') + std::string(24, '\xff') + " ");
+    EXPECT_EQ(row_text(first, 4, 61, 15), std::string(14, 'D') + " ");
+    // Renaming shows the whole long name, cut at the screen's edge, and a
+    // name too long for the editor takes no more characters.
+    bool whole = false;
+    for (const auto &f : frames)
+        if (row_text(f, 4, 4, 76) == std::string(76, 'L') && ui_color(f, 79, 4) == 249) whole = true;
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(fs::exists(longest));
+    EXPECT_EQ(screen_stack_depth(), 0);
+}
+
 TEST_F(FileChooserTest, OpenRefusesAMissingNameAndAcceptsATypedPath) {
     fs::create_directory("sub");
     file("sub/inner.vtl");
