@@ -2,6 +2,7 @@
 // between directories, the open and save rules, and the changes it makes to
 // the file system, with deletion kept inside the chosen directory.
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -69,6 +70,22 @@ TEST_F(FileChooserTest, ListingRules) {
     EXPECT_EQ(names, (std::vector<std::string>{".hidden.vtl", "alpha.Vtl", "GAME.VTL", "x.ab",
                                                "Zed.vtl"}));
     EXPECT_EQ(directories, (std::vector<std::string>{"..", "Beta", "dir.vtl", "sub"}));
+    // The chooser's own screen shows the same entries, and nothing more.
+    play("tap escape\n");
+    EXPECT_EQ(choose_file_to_open(nullptr, wanted, name, "Pick", true), -1);
+    const presented_frame &f = last_frame();
+    const char *rows[] = {".hidden.vtl", "alpha.Vtl", "GAME.VTL", "x.ab", "Zed.vtl", ""};
+    for (int i = 0; i < 6; i++) {
+        std::string shown = rows[i];
+        if (shown.size() > 4 && strcasecmp(shown.c_str() + shown.size() - 4, ".vtl") == 0)
+            shown += std::string(30 - shown.size(), ' ') + "x"; // every file here holds "x"
+        EXPECT_EQ(row_text(f, 3 + i, 4, 54), shown + std::string(54 - shown.size(), ' ')) << i;
+    }
+    const char *dir_rows[] = {"..", "Beta", "dir.vtl", "sub", ""};
+    for (int i = 0; i < 5; i++) {
+        std::string shown = dir_rows[i];
+        EXPECT_EQ(row_text(f, 3 + i, 61, 14), shown + std::string(14 - shown.size(), ' ')) << i;
+    }
     list_directory(".", wanted, false, files, directories);
     EXPECT_TRUE(directories.empty());
     EXPECT_TRUE(has_listed_extension("four.abc", wanted) == false);
