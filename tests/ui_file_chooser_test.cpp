@@ -221,6 +221,10 @@ TEST_F(FileChooserTest, SaveEntersATypedDirectoryAndPrefixesTheName) {
     name[0] = 0;
     EXPECT_EQ(save("type slot/x.sav\ntap return\ntap return\n"), 0);
     EXPECT_EQ(std::string(name), (root / "work" / "slot").string() + "/x.sav");
+    // A name typed before picking a directory in the list is saved there.
+    name[0] = 0;
+    EXPECT_EQ(save("type kept.sav\ntap shift+tab\ntap down\ntap return\ntap return\n"), 0);
+    EXPECT_EQ(std::string(name), (root / "work" / "slot").string() + "/kept.sav");
     // A mistyped directory keeps the name as typed; nothing is chosen.
     name[0] = 0;
     EXPECT_EQ(save("type nowhere/x.sav\ntap return\ntap escape\n"), -1);

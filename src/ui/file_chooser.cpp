@@ -265,7 +265,8 @@ int choose_file(world *w, const char *const *extensions, char *name, const char 
                 break;
             }
         } else if (r == result_directory) {
-            if (!selected_directory.empty() && change_directory(selected_directory.c_str())) name[0] = 0;
+            // The name typed so far stays: type a name, then pick where it goes.
+            if (!selected_directory.empty()) change_directory(selected_directory.c_str());
         } else if (r == result_new_directory) {
             new_directory(w);
         } else if (r == result_delete_file) {
