@@ -152,6 +152,17 @@ TEST_F(FileChooserTest, BackspaceInTheFileListGoesToTheParent) {
     EXPECT_EQ(row_text(last_frame(), 3, 4, 9), "inner.vtl");
 }
 
+TEST_F(FileChooserTest, CancelReturnsEvenToADeepDirectory) {
+    // A working directory longer than any name buffer.
+    fs::path deep = fs::current_path();
+    for (int i = 0; i < 10; i++) deep /= std::string(60, static_cast<char>('a' + i));
+    fs::create_directories(deep);
+    fs::current_path(deep);
+    ASSERT_GT(fs::current_path().string().size(), 600u);
+    EXPECT_EQ(open("tap backspace\ntap backspace\ntap escape\n"), -1);
+    EXPECT_EQ(fs::current_path(), deep);
+}
+
 TEST_F(FileChooserTest, OpenPicksAFileAndStaysInItsDirectory) {
     fs::create_directory("sub");
     file("sub/inner.vtl");

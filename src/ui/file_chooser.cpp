@@ -3,6 +3,7 @@
 // field, and the actions themselves between runs.
 #include "ui/file_chooser.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,8 +53,9 @@ struct chooser {
 
 bool change_directory(const char *path) { return ::chdir(path) == 0; }
 
+// Deeper than a name buffer holds is still a place to come back to.
 std::string working_directory() {
-    char buffer[max_path];
+    char buffer[PATH_MAX];
     return ::getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
