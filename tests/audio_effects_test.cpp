@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         tune_case{"cc", {{18, 254}, {2, 1}, {16, 254}}},
         tune_case{"zcc", {{9, 254}, {1, 1}, {8, 254}}},
         tune_case{"c+c", {{18, 254}, {2, 1}, {16, 508}}},
+        tune_case{"c#d$", {{18, 269}, {2, 1}, {16, 269}}},
+        tune_case{"cxc", {{18, 254}, {18, 1}, {2, 1}, {16, 254}}},
         tune_case{"cdc", {{18, 254}, {18, 285}, {18, 254}}},
         tune_case{"b#d", {{18, 508}, {18, 285}}},
         tune_case{"6b#", {{18, 2032}}},
@@ -222,6 +224,12 @@ TEST_F(sample_string_test, LaterNameReplacesAndTrailingAmpersandStops) {
     play_tune("c&", 0);
     EXPECT_EQ(queued().size(), 1u);
     EXPECT_EQ(audio_stream_count(), 1);
+    // A last "&" ends the text and plays nothing, not even a name before it.
+    play_tune("&boom.wav&&", 0);
+    EXPECT_EQ(audio_stream_count(), 1);
+    // A name that runs to the end of the text still plays.
+    play_tune("&other.wav", 0);
+    EXPECT_EQ(audio_stream_count(), 2);
 }
 
 } // namespace

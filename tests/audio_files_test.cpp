@@ -115,6 +115,24 @@ TEST_F(files_test, CompressedWavPlaysThroughTheFallback) {
     EXPECT_EQ(sound.channels, 1);
     start_sample(0, "adpcm.wav");
     EXPECT_NEAR(crossing_frequency(left(render(11025)), 44100), 441, 3);
+
+    // The same file with other chunks around its own, one of odd length
+    // (so followed by a pad byte): the platform's loader, which knows no
+    // pad bytes, still gets the sound.
+    std::vector<uint8_t> file = read_file("adpcm.wav");
+    std::vector<std::vector<uint8_t>> chunks;
+    for (size_t pos = 12; pos + 8 <= file.size();) {
+        size_t length = file[pos + 4] | file[pos + 5] << 8 | file[pos + 6] << 16 | size_t(file[pos + 7]) << 24;
+        chunks.emplace_back(file.begin() + pos, file.begin() + pos + 8 + length);
+        pos += 8 + length + (length & 1);
+    }
+    ASSERT_GE(chunks.size(), 2u);
+    chunks.insert(chunks.begin() + 1, chunk("LIST", {'a', 'b', 'c', 0}));
+    chunks[1][4] = 3; // "abc" and its pad byte
+    chunks.insert(chunks.begin(), chunk("JUNK", {1, 2, 3, 4, 5, 6}));
+    wav_sound padded;
+    ASSERT_EQ(parse_wav(riff(chunks), padded), 0);
+    EXPECT_EQ(padded.samples, sound.samples);
 }
 
 TEST_F(files_test, SamIsConvertedToWavBesideIt) {
@@ -210,6 +228,53 @@ TEST_F(files_test, DamagedOggPlaysNothing) {
     start_sample(0, "bad.ogg");
     start_module("bad.ogg");
     EXPECT_EQ(audio_stream_count(), 1);
+}
+
+// A cut-off or scribbled-on Ogg plays what can be decoded and then ends. As
+// music it repeats what there is; one with no sound left in it ends instead
+// of rewinding for ever.
+TEST_F(files_test, TruncatedAndScribbledOggEndCleanly) {
+    if (!have_tool("oggenc")) GTEST_SKIP() << "oggenc is not installed (vorbis-tools, scripts/packages.txt)";
+    // Six seconds of two tones: several pages of sound after the headers.
+    const int frames = 6 * 44100;
+    std::vector<int> tones = sine(441, 44100, frames, 8000), high = sine(2900, 44100, frames, 4000);
+    for (int i = 0; i < frames; i++) tones[i] += high[i];
+    write_file("tone.wav", wav_image(44100, 1, 16, tones));
+    ASSERT_EQ(std::system("oggenc -Q -o tone.ogg tone.wav"), 0);
+    const std::vector<uint8_t> whole = read_file("tone.ogg");
+    ASSERT_GT(whole.size(), 12000u);
+    struct damage {
+        const char *what;
+        std::vector<uint8_t> file;
+        bool opens, repeats_as_music;
+    };
+    auto cut = [&](size_t length) { return std::vector<uint8_t>(whole.begin(), whole.begin() + length); };
+    auto scribbled = [&](size_t from, size_t step) {
+        std::vector<uint8_t> f = whole;
+        for (size_t i = from; i < f.size(); i += step) f[i] ^= 0x5A;
+        return f;
+    };
+    std::vector<damage> cases = {
+        {"cut inside the headers", cut(100), false, false},
+        {"cut in the middle", cut(whole.size() / 2), true, true},
+        {"cut one byte short", cut(whole.size() - 1), true, true},
+        {"every 97th byte after the headers flipped", scribbled(whole.size() / 3, 97), true, false},
+        {"headers flipped", scribbled(0, 13), false, false},
+    };
+    for (const damage &d : cases) {
+        write_file("bad.ogg", d.file);
+        start_sample(0, "bad.ogg");
+        EXPECT_EQ(audio_stream_count(), d.opens ? 2 : 1) << d.what;
+        render(frames + 4410);
+        EXPECT_EQ(audio_stream_count(), 1) << d.what << ": still playing after its length";
+        start_module("bad.ogg");
+        render(2 * frames);
+        EXPECT_EQ(module_is_playing(), d.repeats_as_music) << d.what;
+        if (d.repeats_as_music) {
+            EXPECT_GT(rms(render(4410)), 1000.0) << d.what;
+        }
+        stop_module();
+    }
 }
 
 // A 22050 Hz sine played at 44100: every mode keeps the pitch, and each

@@ -57,6 +57,30 @@ TEST_F(mixer_test, HalfFrequencyStretchesTheModuleTwofold) {
     EXPECT_EQ(mismatches, 0);
 }
 
+// Output rates above what libmikmod can hold (16 bits) keep the music's
+// speed and pitch: at 96 kHz the module sounds as at 48 kHz, each frame
+// twice.
+TEST_F(mixer_test, HighOutputRatesKeepTheModulesPitch) {
+    REQUIRE_MODULE(name, mod_file, "tune.mod", "tecnoballz-data");
+    const int frames = 24000;
+    auto render_at = [&](int32_t rate, int count) {
+        config_record c = audio_config();
+        c.audio_sample_rate = rate;
+        start_audio(c);
+        start_module(name.c_str());
+        return render(count);
+    };
+    std::vector<int16_t> normal = render_at(48000, frames);
+    ASSERT_GT(rms(normal), 300.0);
+    std::vector<int16_t> high = render_at(96000, 2 * frames);
+    int mismatches = 0;
+    for (int j = 0; j < 2 * frames; j++)
+        for (int ch = 0; ch < 2; ch++)
+            if (high[2 * j + ch] != normal[2 * (j / 2) + ch]) mismatches++;
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(get_module_frequency(), 44100);
+}
+
 TEST_F(mixer_test, BoardVolumeScalesTheModule) {
     REQUIRE_MODULE(name, mod_file, "tune.mod", "tecnoballz-data");
     start_module(name.c_str());
@@ -86,6 +110,17 @@ TEST_F(mixer_test, ModuleOrderCanBeSetAndRead) {
     set_module_order(2);
     render(1024);
     EXPECT_EQ(get_module_order(), 2);
+    // Orders past the song's end (a robot's counter can hold anything) end
+    // the song or start it over; the module stays and the order stays in the
+    // song.
+    for (int order : {-1, 65535, 1 << 20, 1 << 30}) {
+        set_module_order(order);
+        set_module_position(order);
+        render(44100);
+        EXPECT_TRUE(module_is_playing()) << order;
+        EXPECT_GE(get_module_order(), 0) << order;
+        EXPECT_LT(get_module_order(), 256) << order;
+    }
 }
 
 TEST_F(mixer_test, SampleWithoutRepeatIsRemovedAfterItsEnd) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "counters/name_compare.h"
 #include "frame/config.h"
@@ -24,7 +26,9 @@ struct ConfigTest : ::testing::Test {
         config_defaults(c);
         input_reset();
         dir = fs::temp_directory_path() /
-              ("vtl_config_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("vtl_config_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -142,6 +146,37 @@ TEST_F(ConfigTest, IncludeOfItselfEnds) {
     std::string path = (dir / "config.txt").string();
     read("music_volume = 3\ninclude = " + path + "\n");
     EXPECT_EQ(c.music_volume, 3);
+}
+
+// Includes a world's settings file might name to hang the player: devices
+// and pipes that never end or block on opening, and files that include
+// themselves many times over within the depth limit.
+TEST_F(ConfigTest, HostileIncludesEnd) {
+    std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string many = (dir / "many.cnf").string();
+    std::string lines;
+    for (int i = 0; i < 10; i++) lines += "include = " + many + "\n";
+    write("many.cnf", lines + "music_volume = 4\n");
+    read("include = /dev/zero\ninclude = " + fifo + "\ninclude = " + dir.string() +
+         "\ninclude = " + many + "\nvtl_speed = 2\n");
+    EXPECT_EQ(c.vtl_speed, 2);
+    EXPECT_EQ(c.music_volume, 4);
+    // A file that has no end to speak of (here a sparse terabyte of NULs):
+    // reading stops long before it is through.
+    std::string giant = (dir / "giant.cnf").string();
+    {
+        std::ofstream out(giant, std::ios::binary);
+        out << "music_volume = 5\n";
+        out.seekp((1LL << 40) - 1);
+        out.put('\n');
+    }
+    read("include = " + giant + "\n");
+    EXPECT_EQ(c.music_volume, 5);
+    // The budget belongs to one outermost read: the next read starts afresh.
+    config_defaults(c);
+    config_read_file(c, write("again.cnf", "music_volume = 6\n").c_str());
+    EXPECT_EQ(c.music_volume, 6);
 }
 
 TEST_F(ConfigTest, MacrosSimpleAndExtended) {

@@ -35,6 +35,9 @@ TEST_F(palette_test, ComponentAbove63WrapsStoredButShowsFullProduct) {
     set_color_red(5, 100); // 100 * 255 / 63 = 404
     EXPECT_EQ(gs.base_palette[5].r, 404 & 255);
     EXPECT_EQ(gs.shown_palette[5].r, 255);
+    set_color_green(5, INT_MAX); // no wrap in the product: (INT_MAX * 255 / 63) & 255
+    EXPECT_EQ(gs.base_palette[5].g, 130);
+    EXPECT_EQ(gs.shown_palette[5].g, 255);
     set_color_blue(5, -7); // taken as 0, not as a huge unsigned value
     EXPECT_EQ(gs.base_palette[5].b, 0);
     set_color_rgb(300, 1, 2, 3); // out of range: ignored, no crash
@@ -43,7 +46,9 @@ TEST_F(palette_test, ComponentAbove63WrapsStoredButShowsFullProduct) {
 
 TEST_F(palette_test, IntensityScalesShownColourUpToTheLimit) {
     set_color_rgb(1, 63, 63, 63);
-    struct { int percent, shown; } cases[] = {{50, 127}, {200, 255}, {0, 0}, {100, 255}};
+    // 2139062144 × 255 wraps a 32-bit product to 128: it must still be bright.
+    struct { int percent, shown; } cases[] = {
+        {50, 127}, {200, 255}, {0, 0}, {100, 255}, {2139062144, 255}, {INT_MAX, 255}};
     for (auto c : cases) {
         set_intensity(1, c.percent);
         expect_rgb(gs.shown_palette[1], c.shown, c.shown, c.shown);
@@ -137,6 +142,21 @@ TEST_F(palette_test, OutputPalettePerMode) {
     // Entry 0x1E: two thirds of colour 14 (FF FF 55), one third of colour 1.
     expect_rgb(out[0x1E], (2 * 0xFF + 0) / 3, (2 * 0xFF + 0) / 3, (2 * 0x55 + 0xAA) / 3);
     EXPECT_EQ(gs.output_count, 256); // refresh_palette ran on entering mode 1
+}
+
+// The renderer must get the 32 plain colours back whenever mode 0 starts,
+// whichever mode it comes from.
+TEST_F(palette_test, EveryModeChangeLeavesTheRendererTheModesPalette) {
+    palette_entry want[256];
+    for (int from : {1, 0, 2, 3}) {
+        select_screen_mode(0);
+        select_screen_mode(from);
+        select_screen_mode(0);
+        SCOPED_TRACE(testing::Message() << "from mode " << from);
+        ASSERT_EQ(gs.output_count, 32);
+        ASSERT_EQ(build_output_palette(want), 32);
+        for (int c = 0; c < 32; c++) expect_rgb(gs.output_palette[c], want[c].r, want[c].g, want[c].b);
+    }
 }
 
 TEST_F(palette_test, RefreshPaletteNeedsNoVideo) {

@@ -121,6 +121,75 @@ TEST_F(video_test, ResizingNeedsPermissionAndAWindow) {
     EXPECT_FALSE(gs.fullscreen);
 }
 
+// Sizes from the settings or the window system that the video library
+// cannot lay out (its line length is 16 bits) must not reach it: the
+// desktop falls back to the plain 640 x 350 window, and drawing stays inside.
+TEST_F(video_test, NonsenseSizesFallBackToTheFrameSizedWindow) {
+    struct { int fullscreen, width, height, shown_width, shown_height; } cases[] = {
+        {0, 20000, 20000, 640, 350},       {0, 99999999, 99999999, 640, 350},
+        {0, 16384, 10, 640, 350},          {1, 99999999, 5, 640, 350},
+        {0, 8192, 2, 8192, 2},             {0, 0, -3, 640, 350},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " full " << c.fullscreen);
+        std::strcpy(config.video_output, "desktop");
+        config.fullscreen = c.fullscreen;
+        config.window_width = config.resolution_width = c.width;
+        config.window_height = config.resolution_height = c.height;
+        ASSERT_TRUE(start_video(config));
+        show_test_screen();
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb = device(w, h);
+        EXPECT_EQ(w, c.shown_width);
+        EXPECT_EQ(h, c.shown_height);
+        stop_video();
+    }
+    config.fullscreen = 0;
+    config.window_width = 640, config.window_height = 350;
+    config.allow_resize = 1;
+    std::strcpy(config.video_output, "desktop");
+    ASSERT_TRUE(start_video(config));
+    resize_window(30000, 30000); // a window system may report anything
+    show_test_screen();
+    int w = 0, h = 0;
+    device(w, h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 350);
+}
+
+// Cells, cursor and pointer as a damaged saved game or a hostile robot could
+// leave them: every back end and the screenshot stay inside their frames in
+// every mode (the sanitizer build checks the accesses).
+TEST_F(video_test, HostileCellsCursorAndPointerStayInsideTheFrames) {
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    const int places[] = {-100000, -1, 0, 1, 79, 80, 349, 639, 640, 100000};
+    for (const char *output : {"gp2x", "desktop"}) {
+        std::strcpy(config.video_output, output);
+        ASSERT_TRUE(start_video(config));
+        fade_in_instant();
+        for (int round = 0; round < 40; round++) {
+            for (auto &c : gs.cells)
+                c = {static_cast<uint16_t>(next()), static_cast<uint8_t>(next()),
+                     static_cast<uint8_t>(next())};
+            gs.display_mode = round % 4;
+            refresh_palette();
+            set_cursor_shape(static_cast<int>(next() % 4));
+            gs.cursor_blink_on = 1;
+            place_cursor(places[next() % 10], places[next() % 10]);
+            set_pointer_size(places[next() % 10], places[next() % 10]);
+            show_pointer();
+            set_pointer_x(places[next() % 10]);
+            set_pointer_y(places[next() % 10]);
+            present_screen();
+        }
+        std::string out = path("shot.png");
+        EXPECT_EQ(write_screenshot(out.c_str()), 0) << output;
+        EXPECT_TRUE(read_png(out).ok) << output;
+        stop_video();
+    }
+}
+
 TEST_F(video_test, FramebufferDumpIsTheDeviceImage) {
     ASSERT_TRUE(start_video(config)); // default: the handheld
     show_test_screen();

@@ -146,6 +146,19 @@ TEST_F(InputTest, PadButtonsAndAxesPressTheirKeys) {
     EXPECT_EQ(input_state.last_released, 0);
 }
 
+TEST_F(InputTest, PadMapsTakeOnlyKeyCodes) {
+    struct {
+        int key, stored;
+    } cases[] = {{key_return, key_return}, {511, 511}, {512, 0}, {65536 + 13, 0}, {-5, 0}};
+    for (const auto &k : cases) {
+        map_pad_button(0, 0, k.key);
+        map_pad_axis(0, 0, k.key, k.key);
+        EXPECT_EQ(input_state.pad_buttons[0][0], k.stored) << k.key;
+        EXPECT_EQ(input_state.pad_axes[0][0][0], k.stored) << k.key;
+        EXPECT_EQ(input_state.pad_axes[0][0][1], k.stored) << k.key;
+    }
+}
+
 TEST_F(InputTest, PadKeyPressedAcrossTheAxisKeepsRepeating) {
     map_pad_axis(0, 0, key_left, key_right);
     map_pad_button(0, 0, 'x');
@@ -233,6 +246,33 @@ TEST_F(InputTest, PointerIsKeptInsideTheFrame) {
     set_pointer_cell(10, 5);
     EXPECT_EQ(get_pointer_x(), 84);
     EXPECT_EQ(get_pointer_y(), 77);
+    EXPECT_EQ(warped_x, 84);
+    EXPECT_EQ(warped_y, 77);
+}
+
+// Each setter moves what it names and leaves the other coordinate's pixel alone.
+TEST_F(InputTest, PointerSettersMoveOneCoordinate) {
+    struct {
+        void (*set)(int);
+        int value, x, y, cell_x, cell_y;
+    } cases[] = {
+        {set_pointer_cell_x, 20, 164, 100, 20, 7},
+        {set_pointer_cell_y, 3, 101, 49, 12, 3},
+        {set_pointer_x, 90, 90, 100, 11, 7},
+        {set_pointer_y, 30, 101, 30, 12, 2},
+    };
+    for (const auto &k : cases) {
+        set_pointer_x(101);
+        set_pointer_y(100);
+        k.set(k.value);
+        EXPECT_EQ(get_pointer_x(), k.x) << k.value;
+        EXPECT_EQ(get_pointer_y(), k.y) << k.value;
+        EXPECT_EQ(get_pointer_cell_x(), k.cell_x) << k.value;
+        EXPECT_EQ(get_pointer_cell_y(), k.cell_y) << k.value;
+    }
+    // Any value a robot gives is taken without overflow.
+    set_pointer_cell(INT32_MAX, INT32_MIN);
+    EXPECT_EQ(get_pointer_cell_x(), INT32_MAX);
 }
 
 TEST_F(InputTest, MouseButtonRepeatAndDrag) {
@@ -290,6 +330,15 @@ TEST_F(InputTest, FocusPauseWaitsForFocusAndDropsOtherEvents) {
     set_pause_on_unfocus(0);
     u.update({activity(0, activity_input_focus)});
     EXPECT_EQ(next, 3u);
+    // A gain is no reason to wait; hiding the window is.
+    set_pause_on_unfocus(1);
+    u.update({activity(1, activity_input_focus)});
+    EXPECT_EQ(next, 3u);
+    queue = {down('a', 'a'), activity(1, activity_visible)};
+    next = 0;
+    u.update({activity(0, activity_visible)});
+    EXPECT_EQ(next, 2u);
+    EXPECT_EQ(input_state.key_down['a'], 0);
 }
 
 TEST_F(InputTest, QuitRequestReadsAsEscape) {

@@ -22,7 +22,8 @@ struct PathsTest : ::testing::Test {
     void SetUp() override {
         old_cwd = fs::current_path();
         dir = fs::temp_directory_path() /
-              ("vtl_paths_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("vtl_paths_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::current_path(dir);
@@ -51,7 +52,12 @@ TEST(CheckName, RefusesNamesThatLeaveTheDirectory) {
         char copy[max_path];
         EXPECT_EQ(check_name(k.name, copy), k.code) << k.name;
     }
+    // A name too long for a path is refused rather than cut to some other name.
+    std::string fits(max_path - 1, 'a'), too_long(max_path, 'a');
     char copy[max_path];
+    EXPECT_EQ(check_name(fits.c_str(), copy), 0);
+    EXPECT_EQ(check_name(too_long.c_str(), copy), -7);
+    EXPECT_EQ(check_name(("/" + too_long).c_str(), copy), -4); // absolute names stay the caller's
     check_name("music\\theme.mod", copy);
     EXPECT_STREQ(copy, "music/theme.mod");
 }

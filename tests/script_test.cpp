@@ -43,6 +43,8 @@ TEST(ScriptParse, BadLinesNameFileLineAndForm) {
          "s.txt:1: pad_axis expects a pad number, an axis number and a value (pad_axis PAD AXIS VALUE)"},
         {"quit now\n", "s.txt:1: quit takes no arguments (quit)"},
         {"type \xff\n", "s.txt:1: type text is not valid UTF-8"},
+        {"type \xe2\x82\n", "s.txt:1: type text is not valid UTF-8"},
+        {"type \xf0\x9f\x98\x80\n", "s.txt:1: type text holds a character beyond 16 bits"},
         {"log\n", "s.txt:1: log expects text (log TEXT)"},
     };
     for (const auto &k : cases) EXPECT_EQ(parse_error(k.text), k.message) << k.text;
@@ -89,6 +91,36 @@ TEST(ScriptRun, EventsTravelThroughTheRealQueue) {
     EXPECT_EQ(input_state.key_down[key_left_shift], 1);
     EXPECT_EQ(ticks_ms() - t0, 4u);
     EXPECT_THROW(update_events(), script_over);
+    script_set_end_action(nullptr);
+    SDL_Quit();
+}
+
+// Menu loops poll at most every 30 ms: the first paced poll only marks the
+// time, each later one sleeps what is left of 30 ms since the previous one
+// (nothing when the loop itself took longer).
+TEST(ScriptRun, PacedPollsAre30MsApart) {
+    config_record c;
+    config_defaults(c);
+    c.automation.headless = 1;
+    platform_init(c);
+    install_platform_input_services({});
+    input_reset();
+    std::vector<script_op> ops;
+    std::string message;
+    ASSERT_TRUE(script_parse("s", "wait 100\n", ops, message));
+    script_start(ops);
+    script_set_end_action([] { throw script_over{}; });
+    std::vector<uint32_t> starts;
+    for (int i = 0; i < 6; i++) {
+        starts.push_back(ticks_ms());
+        if (i == 3) sleep_ms(50); // a slow pass of the loop
+        update_events_paced();
+    }
+    starts.push_back(ticks_ms());
+    // Each poll itself moves the virtual clock by 1 ms.
+    std::vector<uint32_t> gaps;
+    for (size_t i = 1; i < starts.size(); i++) gaps.push_back(starts[i] - starts[i - 1]);
+    EXPECT_EQ(gaps, (std::vector<uint32_t>{1, 30, 30, 51, 30, 30}));
     script_set_end_action(nullptr);
     SDL_Quit();
 }

@@ -2,8 +2,10 @@
 // between directories, the open and save rules, and the changes it makes to
 // the file system, with deletion kept inside the chosen directory.
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ui/file_chooser.h"
@@ -68,6 +70,22 @@ TEST_F(FileChooserTest, ListingRules) {
     EXPECT_EQ(names, (std::vector<std::string>{".hidden.vtl", "alpha.Vtl", "GAME.VTL", "x.ab",
                                                "Zed.vtl"}));
     EXPECT_EQ(directories, (std::vector<std::string>{"..", "Beta", "dir.vtl", "sub"}));
+    // The chooser's own screen shows the same entries, and nothing more.
+    play("tap escape\n");
+    EXPECT_EQ(choose_file_to_open(nullptr, wanted, name, "Pick", true), -1);
+    const presented_frame &f = last_frame();
+    const char *rows[] = {".hidden.vtl", "alpha.Vtl", "GAME.VTL", "x.ab", "Zed.vtl", ""};
+    for (int i = 0; i < 6; i++) {
+        std::string shown = rows[i];
+        if (shown.size() > 4 && strcasecmp(shown.c_str() + shown.size() - 4, ".vtl") == 0)
+            shown += std::string(30 - shown.size(), ' ') + "x"; // every file here holds "x"
+        EXPECT_EQ(row_text(f, 3 + i, 4, 54), shown + std::string(54 - shown.size(), ' ')) << i;
+    }
+    const char *dir_rows[] = {"..", "Beta", "dir.vtl", "sub", ""};
+    for (int i = 0; i < 5; i++) {
+        std::string shown = dir_rows[i];
+        EXPECT_EQ(row_text(f, 3 + i, 61, 14), shown + std::string(14 - shown.size(), ' ')) << i;
+    }
     list_directory(".", wanted, false, files, directories);
     EXPECT_TRUE(directories.empty());
     EXPECT_TRUE(has_listed_extension("four.abc", wanted) == false);
@@ -81,6 +99,22 @@ TEST_F(FileChooserTest, AWorldShowsItsNameFromColumn30) {
     EXPECT_EQ(shown_file_text("GAME.VTL", "GAME.VTL"), "GAME.VTL" + std::string(22, ' ') + "My World");
     EXPECT_EQ(shown_file_text("plain.vtl", "plain.vtl"),
               "plain.vtl" + std::string(21, ' ') + "A B" + std::string(21, 'q'));
+    // Neither a pipe nor a directory given a world's name is read (a pipe
+    // would never answer); an unreadable world shows no name.
+    ASSERT_EQ(::mkfifo("pipe.vtl", 0600), 0);
+    file("locked.vtl", "Secret");
+    fs::permissions("locked.vtl", fs::perms::none);
+    EXPECT_EQ(shown_file_text("pipe.vtl", "pipe.vtl"), "pipe.vtl" + std::string(22, ' '));
+    if (::access("locked.vtl", R_OK) != 0) { // root reads it anyway
+        EXPECT_EQ(shown_file_text("locked.vtl", "locked.vtl"), "locked.vtl" + std::string(20, ' '));
+    }
+    std::vector<file_entry> files;
+    std::vector<std::string> directories;
+    list_directory(".", worlds, false, files, directories);
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[2].name, "pipe.vtl");
+    fs::remove("pipe.vtl");
+    fs::remove("locked.vtl");
     EXPECT_EQ(open("tap escape\n"), -1);
     // The file list starts at screen column 4, row 3.
     const presented_frame &f = last_frame();
@@ -118,6 +152,17 @@ TEST_F(FileChooserTest, BackspaceInTheFileListGoesToTheParent) {
     EXPECT_EQ(row_text(last_frame(), 3, 4, 9), "inner.vtl");
 }
 
+TEST_F(FileChooserTest, CancelReturnsEvenToADeepDirectory) {
+    // A working directory longer than any name buffer.
+    fs::path deep = fs::current_path();
+    for (int i = 0; i < 10; i++) deep /= std::string(60, static_cast<char>('a' + i));
+    fs::create_directories(deep);
+    fs::current_path(deep);
+    ASSERT_GT(fs::current_path().string().size(), 600u);
+    EXPECT_EQ(open("tap backspace\ntap backspace\ntap escape\n"), -1);
+    EXPECT_EQ(fs::current_path(), deep);
+}
+
 TEST_F(FileChooserTest, OpenPicksAFileAndStaysInItsDirectory) {
     fs::create_directory("sub");
     file("sub/inner.vtl");
@@ -128,6 +173,43 @@ TEST_F(FileChooserTest, OpenPicksAFileAndStaysInItsDirectory) {
     EXPECT_EQ(open("tap tab\ntap down\ntap return\ntap down\ntap return\n"), 0);
     EXPECT_STREQ(name, "other.vtl");
     EXPECT_EQ(fs::current_path(), root / "work" / "sub");
+}
+
+TEST_F(FileChooserTest, AFileWithANameLongerThanTheFieldCanStillBePicked) {
+    std::string long_name = std::string(70, 'w') + ".vtl";
+    file(long_name);
+    EXPECT_EQ(open("tap home\ntap return\n"), 0);
+    EXPECT_EQ(std::string(name), long_name);
+    // The field itself shows what fits in it.
+    bool shown = false;
+    for (const auto &f : frames)
+        if (row_text(f, 21, 4, 56) == std::string(55, 'w') + " ") shown = true;
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(FileChooserTest, HostileNamesStayInsideTheScreen) {
+    // Names as long as the file system allows, with control characters,
+    // high bytes and printf marks, in a list long enough to scroll.
+    std::string longest = std::string(251, 'L') + ".vtl";
+    file(longest, std::string(24, '\xff'));
+    file(std::string("\x01\t\n%s%n\x7f\xe9.vtl"), std::string(3, '\0'));
+    for (int i = 0; i < 40; i++) file("w" + std::to_string(i) + ".vtl");
+    fs::create_directory(std::string(200, 'D'));
+    EXPECT_EQ(open("tap end\ntap pageup\ntype w3\ntap home\ntap down\ntap alt+r\ntype x\n"
+                   "tap return\ntap escape\n"),
+              -1);
+    const presented_frame &first = frames.front();
+    EXPECT_EQ(row_text(first, 3, 4, 4), "\x01\t\n%"); // each byte one cell
+    EXPECT_EQ(row_text(first, 4, 4, 55), std::string(30, 'L') + std::string(24, '\xff') + " ");
+    EXPECT_EQ(row_text(first, 4, 61, 15), std::string(14, 'D') + " ");
+    // Renaming shows the whole long name, cut at the screen's edge, and a
+    // name too long for the editor takes no more characters.
+    bool whole = false;
+    for (const auto &f : frames)
+        if (row_text(f, 4, 4, 76) == std::string(76, 'L') && ui_color(f, 79, 4) == 249) whole = true;
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(fs::exists(longest));
+    EXPECT_EQ(screen_stack_depth(), 0);
 }
 
 TEST_F(FileChooserTest, OpenRefusesAMissingNameAndAcceptsATypedPath) {
@@ -150,6 +232,10 @@ TEST_F(FileChooserTest, SaveEntersATypedDirectoryAndPrefixesTheName) {
     name[0] = 0;
     EXPECT_EQ(save("type slot/x.sav\ntap return\ntap return\n"), 0);
     EXPECT_EQ(std::string(name), (root / "work" / "slot").string() + "/x.sav");
+    // A name typed before picking a directory in the list is saved there.
+    name[0] = 0;
+    EXPECT_EQ(save("type kept.sav\ntap shift+tab\ntap down\ntap return\ntap return\n"), 0);
+    EXPECT_EQ(std::string(name), (root / "work" / "slot").string() + "/kept.sav");
     // A mistyped directory keeps the name as typed; nothing is chosen.
     name[0] = 0;
     EXPECT_EQ(save("type nowhere/x.sav\ntap return\ntap escape\n"), -1);

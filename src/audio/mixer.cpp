@@ -43,6 +43,15 @@ void close_all_streams() {
 
 namespace {
 
+// In pieces of a fixed length, which the compiler makes vector code of.
+void clip(const int32_t *acc, int16_t *out, int samples) {
+    constexpr int piece = 16;
+    int i = 0;
+    for (; i + piece <= samples; i += piece)
+        for (int k = 0; k < piece; k++) out[i + k] = static_cast<int16_t>(std::clamp(acc[i + k], -32768, 32767));
+    for (; i < samples; i++) out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
+}
+
 // One pass over the list for at most buffer_frames frames.
 void mix_block(int16_t *out, int frames) {
     int32_t *acc = audio_state.accumulator.data();
@@ -52,8 +61,7 @@ void mix_block(int16_t *out, int frames) {
         if (s->ops->mix_into(s, acc, frames) == 1) close_stream(s);
         s = next;
     }
-    for (int i = 0; i < 2 * frames; i++)
-        out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
+    clip(acc, out, 2 * frames);
 }
 
 } // namespace

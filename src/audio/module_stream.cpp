@@ -16,8 +16,16 @@ namespace {
 
 bool player_ready = false;
 bool loaders_registered = false;
-int32_t player_rate = 0;
+int32_t player_rate = 0; // what libmikmod renders at
 sound_stream *live_module = nullptr;
+
+// libmikmod keeps its rate in 16 bits: above that it renders at an even
+// fraction of the output and the resampler makes up the rest, so a module
+// keeps its pitch and tempo at 88.2 or 96 kHz.
+int32_t rendering_rate(int32_t output_rate) {
+    while (output_rate > 65535) output_rate /= 2;
+    return output_rate;
+}
 
 // libmikmod's reader must come first: it hands back the MREADER pointer.
 struct memory_reader {
@@ -102,7 +110,7 @@ void module_set_rate(sound_stream *s, uint32_t frequency) {
     module_stream *m = as_module(s);
     if (frequency == 0) frequency = 44100;
     m->frequency = frequency;
-    uint64_t rate = static_cast<uint64_t>(audio_state.output_rate) * frequency / 44100;
+    uint64_t rate = static_cast<uint64_t>(player_rate) * frequency / 44100;
     resampler_set_rate(m, static_cast<uint32_t>(std::min<uint64_t>(rate, UINT32_MAX)));
 }
 
@@ -116,15 +124,16 @@ constexpr stream_ops module_ops = {module_mix,  module_volume, module_looping,
 } // namespace
 
 bool start_module_player(int32_t output_rate) {
+    int32_t rate = rendering_rate(output_rate);
     if (loaders_registered) {
-        if (player_ready && output_rate != player_rate) {
-            md_mixfreq = static_cast<UWORD>(output_rate);
+        if (player_ready && rate != player_rate) {
+            md_mixfreq = static_cast<UWORD>(rate);
             player_ready = MikMod_Reset("") == 0;
-            player_rate = output_rate;
+            player_rate = rate;
         }
         return player_ready;
     }
-    md_mixfreq = static_cast<UWORD>(output_rate);
+    md_mixfreq = static_cast<UWORD>(rate);
     md_mode = DMODE_16BITS | DMODE_STEREO | DMODE_SOFT_MUSIC | DMODE_SURROUND;
     md_volume = 128;
     md_musicvolume = 128;
@@ -140,7 +149,7 @@ bool start_module_player(int32_t output_rate) {
                             &load_xm, &load_amf})
         MikMod_RegisterLoader(loader);
     loaders_registered = true;
-    player_rate = output_rate;
+    player_rate = rate;
     if (MikMod_Init("") != 0) {
         std::fprintf(stderr, "MikMod Init failed: %s\n", MikMod_strerror(MikMod_errno));
         player_ready = false;

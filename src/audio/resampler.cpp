@@ -44,6 +44,38 @@ void resample_loop(const int16_t *buf, int32_t *mix, int frames, uint64_t pos, u
     }
 }
 
+// The plain per-sample loops below run in pieces of a fixed length so that
+// the compiler turns each piece into vector instructions at the project's
+// optimisation level, which leaves loops of unknown length scalar.
+constexpr int piece = 16;
+
+void scale(int16_t *block, int count, int32_t gain) {
+    int k = 0;
+    for (; k + piece <= count; k += piece)
+        for (int i = 0; i < piece; i++) block[k + i] = static_cast<int16_t>(block[k + i] * gain / 256);
+    for (; k < count; k++) block[k] = static_cast<int16_t>(block[k] * gain / 256);
+}
+
+void add_stereo(int32_t *mix, const int16_t *src, int samples) {
+    int k = 0;
+    for (; k + piece <= samples; k += piece)
+        for (int i = 0; i < piece; i++) mix[k + i] += src[k + i];
+    for (; k < samples; k++) mix[k] += src[k];
+}
+
+void add_mono(int32_t *mix, const int16_t *src, int frames) {
+    int j = 0;
+    for (; j + piece <= frames; j += piece)
+        for (int i = 0; i < piece; i++) {
+            mix[2 * (j + i)] += src[j + i];
+            mix[2 * (j + i) + 1] += src[j + i];
+        }
+    for (; j < frames; j++) {
+        mix[2 * j] += src[j];
+        mix[2 * j + 1] += src[j];
+    }
+}
+
 template <int mode>
 void resample_mode(const int16_t *buf, int ch, int32_t *mix, int frames, uint64_t pos, uint64_t step) {
     if (ch == 2)
@@ -88,7 +120,7 @@ void resample_into(resampled_stream *stream, int32_t *mix, int frames) {
     if (stream->apply_volume && stream->gain != 256) {
         // Gain never exceeds 256, so the scaled value stays in 16 bits.
         int32_t g = std::clamp(stream->gain, 0, 256);
-        for (int k = 0; k < got * ch; k++) block[k] = static_cast<int16_t>(block[k] * g / 256);
+        scale(block, got * ch, g);
     }
 
     if (copy) {
@@ -96,12 +128,9 @@ void resample_into(resampled_stream *stream, int32_t *mix, int frames) {
         // the interpolating path starts from.
         const int16_t *src = buf + ch;
         if (ch == 2)
-            for (int k = 0; k < 2 * frames; k++) mix[k] += src[k];
+            add_stereo(mix, src, 2 * frames);
         else
-            for (int j = 0; j < frames; j++) {
-                mix[2 * j] += src[j];
-                mix[2 * j + 1] += src[j];
-            }
+            add_mono(mix, src, frames);
     } else {
         switch (audio_state.resample_mode) {
         case 1: resample_mode<1>(buf, ch, mix, frames, start, stream->rate_step); break;

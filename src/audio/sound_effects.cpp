@@ -198,7 +198,8 @@ void play_tune(const char *text, int only_if_idle) {
         } else if (duration_of_letter(c) > 0) {
             duration = duration_of_letter(c);
         } else if (c == '&') {
-            if (!p[1]) break;
+            // A lone "&" at the very end cancels a sample named before it.
+            if (!p[1]) return;
             const char *start = p + 1;
             const char *close = std::strchr(start, '&');
             size_t length = close ? static_cast<size_t>(close - start) : std::strlen(start);

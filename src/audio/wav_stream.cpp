@@ -64,20 +64,26 @@ int platform_wav(const std::vector<uint8_t> &file, wav_sound &out) {
     return result;
 }
 
-// The file rebuilt with every chunk length cut to the data really there, so
-// the platform loader never trusts a length the file does not hold.
-std::vector<uint8_t> clean_image(const std::vector<uint8_t> &file, uint64_t usable) {
-    const uint8_t *d = file.data();
-    std::vector<uint8_t> out(d, d + 12);
-    for (uint64_t pos = 12; pos + 8 <= usable;) {
-        uint64_t length = std::min<uint64_t>(dword_at(d + pos + 4), usable - pos - 8);
-        out.insert(out.end(), d + pos, d + pos + 4);
-        for (int i = 0; i < 4; i++) out.push_back(static_cast<uint8_t>(length >> (8 * i)));
-        out.insert(out.end(), d + pos + 8, d + pos + 8 + length);
-        if (length & 1) out.push_back(0);
-        pos += 8 + length + (length & 1);
-    }
-    uint64_t riff = out.size() - 8;
+// What the platform loader is given: the format chunk and the data chunk
+// alone, each with the length the file really holds. It reads chunks one
+// after another until it meets the data, taking lengths past the end as
+// they come and knowing nothing of pad bytes, so anything else could send
+// it walking off the end of the image.
+std::vector<uint8_t> loader_image(const uint8_t *fmt, uint32_t fmt_length, const uint8_t *data,
+                                  uint32_t data_length) {
+    std::vector<uint8_t> out;
+    auto put_dword = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto put_chunk = [&](const char *tag, const uint8_t *body, uint32_t length) {
+        out.insert(out.end(), tag, tag + 4);
+        put_dword(length);
+        out.insert(out.end(), body, body + length);
+    };
+    out.insert(out.end(), {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+    put_chunk("fmt ", fmt, fmt_length);
+    put_chunk("data", data, data_length);
+    uint32_t riff = static_cast<uint32_t>(out.size() - 8);
     for (int i = 0; i < 4; i++) out[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
     return out;
 }
@@ -144,13 +150,14 @@ int parse_wav(const std::vector<uint8_t> &file, wav_sound &out) {
     uint64_t usable = std::min<uint64_t>(uint64_t(dword_at(d + 4)) + 8, file.size());
 
     const uint8_t *fmt = nullptr, *data = nullptr;
-    uint64_t data_length = 0;
+    uint64_t fmt_length = 0, data_length = 0;
     for (uint64_t pos = 12; pos + 8 <= usable;) {
         uint64_t length = std::min<uint64_t>(dword_at(d + pos + 4), usable - pos - 8);
         const uint8_t *body = d + pos + 8;
         if (std::memcmp(d + pos, "fmt ", 4) == 0 && !fmt) {
             if (length < 16) return -1;
             fmt = body;
+            fmt_length = length;
         } else if (std::memcmp(d + pos, "data", 4) == 0 && !data) {
             data = body;
             data_length = length;
@@ -159,7 +166,12 @@ int parse_wav(const std::vector<uint8_t> &file, wav_sound &out) {
         pos += 8 + length + (length & 1);
     }
     if (!fmt) return -1;
-    if (word_at(fmt) != 1) return platform_wav(clean_image(file, usable), out);
+    // Both lengths came from 32-bit fields and were only ever cut.
+    if (word_at(fmt) != 1)
+        return data && data_length ? platform_wav(loader_image(fmt, static_cast<uint32_t>(fmt_length), data,
+                                                              static_cast<uint32_t>(data_length)),
+                                                 out)
+                                   : -1;
 
     uint32_t channels = word_at(fmt + 2), rate = dword_at(fmt + 4);
     uint32_t bytes = (word_at(fmt + 14) + 7) / 8;

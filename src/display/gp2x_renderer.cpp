@@ -33,11 +33,13 @@ bool open_display(graphics_state_record &s, config_record &) {
 }
 
 bool probe_mode(graphics_state_record &, int w, int h, int depth, int fullscreen, int resizable) {
-    return SDL_VideoModeOK(w, h, 16, video_flags(depth, fullscreen, resizable)) != 0;
+    return device_size_usable(w, h) &&
+           SDL_VideoModeOK(w, h, 16, video_flags(depth, fullscreen, resizable)) != 0;
 }
 
 bool apply_mode(graphics_state_record &s, int w, int h, int depth, int fullscreen, int resizable) {
-    SDL_Surface *surface = SDL_SetVideoMode(w, h, 16, video_flags(depth, fullscreen, resizable));
+    auto *surface = static_cast<SDL_Surface *>(
+        open_video_surface(w, h, 16, video_flags(depth, fullscreen, resizable)));
     data_of(s).surface = surface;
     if (!surface) return false;
     const SDL_PixelFormat *f = surface->format;

@@ -16,14 +16,17 @@ auto &gs = graphics_state;
 
 bool valid_color(int c) { return c >= 0 && c < palette_size; }
 
-uint8_t shown_of(unsigned stored, int percent) {
-    return static_cast<uint8_t>(std::min<unsigned>(255, stored * static_cast<unsigned>(percent) / 100));
+// Wide enough that no component or percentage a robot can give wraps round
+// into a dark colour instead of reaching the limit.
+uint8_t shown_of(uint64_t stored, int percent) {
+    return static_cast<uint8_t>(
+        std::min<uint64_t>(255, stored * static_cast<uint64_t>(std::max(percent, 0)) / 100));
 }
 
 // A component above 63 keeps its shown value from the unreduced product;
 // a negative one is taken as 0.
 void store_component(int color, int channel, int value) {
-    unsigned scaled = static_cast<unsigned>(std::max(value, 0)) * 255u / 63u;
+    uint64_t scaled = static_cast<uint64_t>(std::max(value, 0)) * 255u / 63u;
     uint8_t *base = &gs.base_palette[color].r + channel;
     uint8_t *shown = &gs.shown_palette[color].r + channel;
     *base = static_cast<uint8_t>(scaled & 255);

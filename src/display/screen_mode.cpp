@@ -56,7 +56,10 @@ void select_screen_mode(int mode) {
     } else {
         gs.display_mode = mode;
     }
-    if (mode == 1) refresh_palette();
+    // Mode 1 mixes its 256 entries from the 16 colours; leaving it for mode 0
+    // must hand the renderer the 32 plain colours again, or the screen and
+    // the dialogs keep the mixed ones until something else refreshes.
+    if (mode == 1 || (old == 1 && mode == 0)) refresh_palette();
 }
 
 int current_screen_mode() { return gs.display_mode; }

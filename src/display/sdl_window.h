@@ -13,4 +13,16 @@ void warp_system_pointer(int x, int y);
 // when there is no surface or the capacity is too small.
 bool read_video_surface(void *surface, uint8_t *rgb, int capacity, int &width, int &height);
 
+// The largest device side we ask the video library for. It keeps a line's
+// length in bytes in 16 bits and the surface's size in an int, so wider
+// windows (a nonsense resolution in the settings) would overrun its buffer.
+constexpr int largest_device_side = 8192;
+constexpr bool device_size_usable(int width, int height) {
+    return width > 0 && height > 0 && width <= largest_device_side &&
+           height <= largest_device_side;
+}
+// Sets the video mode at the given depth; null when the size is unusable, the
+// library refuses, or the surface it gives is not laid out as asked.
+void *open_video_surface(int width, int height, int depth, uint32_t flags);
+
 } // namespace vtl

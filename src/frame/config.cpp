@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "frame/paths.h"
 
@@ -16,6 +19,15 @@ namespace {
 constexpr int line_limit = 255;         // a line holds at most 254 characters
 constexpr int continuation_limit = 254; // the rest of a continuation line, at most 253
 constexpr int max_include_depth = 16;
+// Files read by one outermost read, includes counted: a file that includes
+// itself (or others) many times would otherwise multiply to no end within
+// the depth limit.
+constexpr int max_included_files = 256;
+// Physical lines read by one outermost read, continuations included: far
+// beyond any real settings file, it ends a file that never ends (a sparse
+// giant, a system pseudo-file) before its continuation text fills memory.
+constexpr long max_settings_lines = 1L << 20;
+long lines_left = 0;
 
 config_record make_defaults() {
     config_record c{};
@@ -99,7 +111,7 @@ void strip_line_end(char *line) {
 // Gathers the lines that start with a space or tab after a setting.
 bool read_continuations(FILE *file, std::string &out) {
     bool any = false;
-    for (;;) {
+    while (lines_left > 0) {
         int c = std::fgetc(file);
         if (c != ' ' && c != '\t') {
             if (c != EOF) std::ungetc(c, file);
@@ -111,7 +123,25 @@ bool read_continuations(FILE *file, std::string &out) {
         out += rest;
         out += '\n';
         any = true;
+        lines_left--;
     }
+    return any;
+}
+
+// Settings come only from plain files: a device or a pipe named by an
+// include could block the open or never end. Not blocking on the open lets a
+// pipe be turned away instead of waiting for a writer.
+FILE *open_settings(const char *path) {
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE *file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
 }
 
 } // namespace
@@ -124,12 +154,19 @@ void config_defaults(config_record &config) {
 void config_read_file(config_record &config, const char *path) {
     // Files that include each other would otherwise recurse without end.
     static int depth = 0;
-    if (depth >= max_include_depth) return;
-    FILE *file = std::fopen(path, "rb");
+    static int files_read = 0;
+    if (depth == 0) {
+        files_read = 0;
+        lines_left = max_settings_lines;
+    }
+    if (depth >= max_include_depth || files_read >= max_included_files) return;
+    FILE *file = open_settings(path);
     if (!file) return;
     depth++;
+    files_read++;
     char line[line_limit];
-    while (read_line(line, sizeof line, file)) {
+    while (lines_left > 0 && read_line(line, sizeof line, file)) {
+        lines_left--;
         if (line[0] == '#') continue;
         std::string text = clean_setting(line, true);
         size_t eq = text.find('=');

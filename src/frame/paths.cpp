@@ -120,6 +120,8 @@ int check_name(const char *name, char *out_copy) {
     if (n == 0) return -3;
     if (out_copy[0] == '/') return -4;
     if (std::isalpha(static_cast<unsigned char>(out_copy[0])) && out_copy[1] == ':') return -5;
+    // A name cut to fit would open (or create) some other file than the one named.
+    if (std::strlen(name) >= max_path) return -7;
     if (n == 1) return 0;
     if (std::strncmp(out_copy, "..", 2) == 0) return -6;
     for (const char *p = out_copy; *p; p++) {

@@ -29,7 +29,8 @@ const char *program_dir();
 void free_resources();
 
 void dir_part(const char *path, char *out, size_t out_size);
-// 0, or -3 empty, -4 absolute, -5 drive letter, -6 parent reference.
+// 0, or -3 empty, -4 absolute, -5 drive letter, -6 parent reference, -7 too
+// long for a path.
 int check_name(const char *name, char *out_copy);
 // 0 with the found form of the name in out (max_path bytes), -1 when a part
 // is missing, or a refusal code of check_name.

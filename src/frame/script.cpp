@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <strings.h>
 #include <unistd.h>
@@ -338,9 +337,13 @@ const script_command *find_command(const std::string &name) {
 bool decode_utf8(const std::string &s, std::vector<int> &out) {
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : -1;
+        int n = c < 0x80             ? 0
+                : (c & 0xE0) == 0xC0 ? 1
+                : (c & 0xF0) == 0xE0 ? 2
+                : (c & 0xF8) == 0xF0 ? 3
+                                     : -1;
         if (n < 0 || i + n >= s.size()) return false;
-        int cp = n == 0 ? c : n == 1 ? c & 0x1F : c & 0x0F;
+        int cp = n == 0 ? c : n == 1 ? c & 0x1F : n == 2 ? c & 0x0F : c & 0x07;
         for (int k = 1; k <= n; k++) {
             unsigned char d = static_cast<unsigned char>(s[i + k]);
             if ((d & 0xC0) != 0x80) return false;
@@ -411,15 +414,32 @@ bool script_parse(const char *name, const std::string &text, std::vector<script_
 }
 
 bool script_load(const char *path, std::string &message) {
-    std::ifstream file(path, std::ios::binary);
+    // Scripts are small; a device that never ends (or a wrong name pointing
+    // at some huge file) is refused instead of being read into memory.
+    constexpr size_t max_script_bytes = 16 << 20;
+    FILE *file = std::fopen(path, "rb");
     if (!file) {
         message = std::string(path) + ": cannot be read: " + std::strerror(errno);
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
+    std::string text;
+    char block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0 && text.size() <= max_script_bytes)
+        text.append(block, got);
+    bool failed = std::ferror(file) != 0;
+    int read_errno = errno;
+    std::fclose(file);
+    if (failed) {
+        message = std::string(path) + ": cannot be read: " + std::strerror(read_errno);
+        return false;
+    }
+    if (text.size() > max_script_bytes) {
+        message = std::string(path) + ": too long for a script (more than 16 MiB)";
+        return false;
+    }
     std::vector<script_op> ops;
-    if (!script_parse(path, text.str(), ops, message)) return false;
+    if (!script_parse(path, text, ops, message)) return false;
     script_start(std::move(ops));
     return true;
 }

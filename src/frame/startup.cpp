@@ -96,7 +96,8 @@ int run_program(int argc, char **argv) {
     install_platform_input_services(display_input_services());
     open_joysticks();
     set_pointer_size(8, 14);
-    if (start_video(settings)) {
+    bool video_started = start_video(settings);
+    if (video_started) {
         start_audio(settings);
         set_pointer_cell(39, 12);
         set_cursor_shape(cursor_hidden);
@@ -110,12 +111,16 @@ int run_program(int argc, char **argv) {
             world_clear_boards(*game);
             world_clear_state(*game);
         }
+    } else {
+        // The title screen never ran: the caller must not take that for a
+        // normal end.
+        std::fputs("vantorel: the video mode could not be set\n", stderr);
     }
     world_shutdown(*game);
     delete game;
     game = nullptr;
     free_resources();
-    platform_quit(0);
+    platform_quit(video_started ? 0 : 1);
 }
 
 } // namespace vtl

@@ -320,15 +320,31 @@ int get_mouse_button() { return in.button_this_update > 3 ? 0 : in.button_this_u
 int get_buttons_down() { return in.buttons_down & 7; }
 int get_drag_stage() { return in.drag_stage; }
 
+namespace {
+// Robots may give any value: the centre of the cell is computed with
+// wrap-around rather than overflow.
+int cell_centre(int cell, unsigned size) {
+    return static_cast<int>(static_cast<unsigned>(cell) * size + size / 2);
+}
+} // namespace
+
 void set_pointer_cell(int x, int y) {
-    in.pointer_x = x * 8 + 4;
-    in.pointer_y = y * 14 + 7;
+    in.pointer_x = cell_centre(x, 8);
+    in.pointer_y = cell_centre(y, 14);
     in.pointer_cell_x = x;
     in.pointer_cell_y = y;
     move_system_pointer(in.pointer_x, in.pointer_y);
 }
-void set_pointer_cell_x(int x) { set_pointer_cell(x, in.pointer_cell_y); }
-void set_pointer_cell_y(int y) { set_pointer_cell(in.pointer_cell_x, y); }
+void set_pointer_cell_x(int x) {
+    in.pointer_x = cell_centre(x, 8);
+    in.pointer_cell_x = x;
+    move_system_pointer(in.pointer_x, in.pointer_y);
+}
+void set_pointer_cell_y(int y) {
+    in.pointer_y = cell_centre(y, 14);
+    in.pointer_cell_y = y;
+    move_system_pointer(in.pointer_x, in.pointer_y);
+}
 
 void set_pointer_x(int x) {
     in.pointer_x = x;
@@ -341,15 +357,23 @@ void set_pointer_y(int y) {
     move_system_pointer(in.pointer_x, in.pointer_y);
 }
 
+namespace {
+// A number that is no key code leaves the input unmapped (rather than
+// wrapping round to some key that was never asked for).
+uint16_t mapped_key(int key) {
+    return key > 0 && key < key_code_limit ? static_cast<uint16_t>(key) : 0;
+}
+} // namespace
+
 void map_pad_axis(int pad, int axis, int negative_key, int positive_key) {
     if (pad < 0 || pad >= 16 || axis < 0 || axis >= 16) return;
-    in.pad_axes[pad][axis][0] = static_cast<uint16_t>(negative_key);
-    in.pad_axes[pad][axis][1] = static_cast<uint16_t>(positive_key);
+    in.pad_axes[pad][axis][0] = mapped_key(negative_key);
+    in.pad_axes[pad][axis][1] = mapped_key(positive_key);
 }
 
 void map_pad_button(int pad, int button, int key) {
     if (pad < 0 || pad >= 16 || button < 0 || button >= 256) return;
-    in.pad_buttons[pad][button] = static_cast<uint16_t>(key);
+    in.pad_buttons[pad][button] = mapped_key(key);
 }
 
 void set_pause_on_unfocus(int flag) { in.pause_on_unfocus = flag; }

@@ -3,6 +3,7 @@
 // field, and the actions themselves between runs.
 #include "ui/file_chooser.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,8 +53,9 @@ struct chooser {
 
 bool change_directory(const char *path) { return ::chdir(path) == 0; }
 
+// Deeper than a name buffer holds is still a place to come back to.
 std::string working_directory() {
-    char buffer[max_path];
+    char buffer[PATH_MAX];
     return ::getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
@@ -115,10 +117,11 @@ int chooser_hook(world *, dialog &d, int key) {
     return key;
 }
 
-// Lists the working directory and runs the dialog once; the selected
-// directory's name is left in selected_directory.
+// Lists the working directory and runs the dialog once; the names of the
+// selected file and directory are left in selected_file and
+// selected_directory.
 int run_listing(world *w, chooser &c, const char *const *extensions, const char *title, int mode,
-                std::string &selected_directory) {
+                std::string &selected_file, std::string &selected_directory) {
     list_directory(".", extensions, c.show_directories, c.files, c.directories);
     c.file_items.clear();
     for (const auto &f : c.files) c.file_items.push_back(f.shown.c_str());
@@ -154,6 +157,9 @@ int run_listing(world *w, chooser &c, const char *const *extensions, const char 
     d.key_hook = chooser_hook;
     d.user = &c;
     int result = run_dialog(w, d);
+    selected_file.clear();
+    if (c.file_selected < static_cast<int>(c.files.size()))
+        selected_file = c.files[c.file_selected].name;
     selected_directory.clear();
     if (c.show_directories && c.directory_selected < static_cast<int>(c.directories.size()))
         selected_directory = c.directories[c.directory_selected];
@@ -245,19 +251,24 @@ int choose_file(world *w, const char *const *extensions, char *name, const char 
     c.show_directories = show_directories;
     int result;
     for (;;) {
-        std::string selected_directory;
-        int r = run_listing(w, c, extensions, title, mode, selected_directory);
+        std::string selected_file, selected_directory;
+        int r = run_listing(w, c, extensions, title, mode, selected_file, selected_directory);
         if (r == result_cancel) {
             result = -1;
             break;
         }
         if (r == result_name || r == result_file) {
+            // A file picked in the list is taken whole: the name field holds
+            // only its first 55 characters, which may name no file at all.
+            if (r == result_file && !selected_file.empty() && selected_file.size() < chooser_name_size)
+                std::snprintf(name, chooser_name_size, "%s", selected_file.c_str());
             if (take_name(w, name, mode)) {
                 result = 0;
                 break;
             }
         } else if (r == result_directory) {
-            if (!selected_directory.empty() && change_directory(selected_directory.c_str())) name[0] = 0;
+            // The name typed so far stays: type a name, then pick where it goes.
+            if (!selected_directory.empty()) change_directory(selected_directory.c_str());
         } else if (r == result_new_directory) {
             new_directory(w);
         } else if (r == result_delete_file) {

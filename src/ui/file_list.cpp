@@ -2,10 +2,11 @@
 #include "ui/file_list.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "frame/paths.h"
 
@@ -50,10 +51,16 @@ std::string shown_file_text(const char *name, const char *path) {
     std::string shown = name;
     if (!is_world_file(name)) return shown;
     char world_name[world_name_bytes + 1] = {};
-    if (std::FILE *f = std::fopen(path, "rb")) {
-        size_t got = std::fread(world_name, 1, world_name_bytes, f);
-        world_name[got] = 0;
-        std::fclose(f);
+    // Only a plain file is read: opening a pipe given a world's name would
+    // wait for a writer that never comes.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            ssize_t got = ::read(fd, world_name, world_name_bytes);
+            world_name[got > 0 ? got : 0] = 0;
+        }
+        ::close(fd);
     }
     shown.resize(world_name_column, ' ');
     for (const char *p = world_name; *p; p++)

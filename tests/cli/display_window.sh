@@ -93,6 +93,12 @@ for entry in player:4480 sheet:0; do
     esac
 done
 cmp -s sheet_shot.png sheet_end.png || { echo "FAIL: the windowed sheet's screenshot differs"; status=1; }
+# Until a title screen draws something, the player's frame is one colour and
+# its comparison shows only that the window opens and shows our surface; the
+# sheet, drawn by the same back end, carries the comparison of real content.
+player_colours=$(convert player_shot.png -unique-colors -format '%k' info:)
+[ "$player_colours" -ge 2 ] ||
+    echo "note: the player's screen is a single colour; only the sheet compares content"
 # The sheet must really show something, or the comparison proves little.
 colours=$(convert sheet.png -unique-colors -format '%k' info:)
 [ "$colours" -ge 4 ] || { echo "FAIL: the sheet window shows only $colours colours"; status=1; }

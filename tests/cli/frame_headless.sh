@@ -27,6 +27,13 @@ printf 'tap nosuchkey\n' > badkey.txt
 "$PLAYER" headless=1 input_script=absent.txt 2> err.txt
 [ $? -eq 2 ] && grep -q "absent.txt" err.txt || fail "unreadable script: $(cat err.txt)"
 
+# Scripts that are no text file: refused with the name, not read without end.
+for s in . /dev/zero; do
+    "$PLAYER" headless=1 input_script=$s 2> err.txt
+    rc=$?
+    [ $rc -eq 2 ] && grep -q "vantorel: $s: " err.txt || fail "script $s: $rc $(cat err.txt)"
+done
+
 # The script ending without quit ends the run normally.
 printf 'log one\nwait 3\nlog two\n' > noquit.txt
 "$PLAYER" headless=1 input_script=noquit.txt > out.txt || fail "script without quit exited $?"
