@@ -185,6 +185,43 @@ TEST_F(gp2x_cells_test, NibbleTableIsRebuiltOnlyWhenColoursChange) {
     }
 }
 
+// The handheld keeps its tables from frame to frame and builds them again
+// only when what they were made from changes.
+TEST_F(gp2x_cells_test, TablesAreKeptUntilColoursModeOrMaskChange) {
+    for (auto &c : gs.cells) c = {300, 1, 4};
+    gs.cells[1] = {300, 4, 1};
+    gs.cells[2] = {300, 0x21, 0x24}; // mode 0 knows 32 colours: the pair of cell 0
+    gs.cells[3] = {300, 1, 4};
+    gp2x_draw_cells(gs, *data);
+    EXPECT_EQ(data->tables.builds, 2);
+    EXPECT_EQ(pixel(8, 1), 0xF800);
+    gp2x_draw_cells(gs, *data);
+    EXPECT_EQ(data->tables.builds, 2) << "an unchanged frame builds nothing";
+
+    gs.device_pixels[4] = 0x07E0; // red becomes green
+    gp2x_draw_cells(gs, *data);
+    EXPECT_EQ(data->tables.builds, 4);
+    EXPECT_EQ(pixel(0, 1), 0x07E0);
+    EXPECT_EQ(pixel(8, 1), 0x07E0);
+
+    data->half_mask = 0x3DEF; // a 5-5-5 device
+    gp2x_draw_cells(gs, *data);
+    EXPECT_EQ(data->tables.builds, 6);
+    EXPECT_EQ(pixel(0, 0), average_pixel(0x07E0, 0x001F, 0x3DEF));
+
+    for (int i = 0; i < 256; i++) gs.device_pixels[i] = static_cast<uint32_t>(0x100 + i);
+    gs.display_mode = 1;
+    gp2x_draw_cells(gs, *data);
+    EXPECT_EQ(data->tables.builds, 8);
+    EXPECT_EQ(pixel(8, 0), 0x141); // 0xAA: value 2, entry fg * 16 + bg
+    EXPECT_EQ(pixel(0, 0), 0x141);
+    gs.display_mode = 2;
+    gs.device_pixels[0x41] = 0x1234;
+    gp2x_draw_cells(gs, *data);
+    EXPECT_EQ(data->tables.builds, 10);
+    EXPECT_EQ(pixel(0, 0), 0x1234);
+}
+
 TEST(gp2x_renderer, Conversions) {
     renderer r{};
     register_gp2x_renderer(r);
