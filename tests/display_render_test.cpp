@@ -222,6 +222,26 @@ TEST_F(gp2x_cells_test, TablesAreKeptUntilColoursModeOrMaskChange) {
     EXPECT_EQ(pixel(0, 0), 0x1234);
 }
 
+// The 64-bit and 32-bit layouts of a table write the same bytes for every
+// glyph row, and both put the entry of the high nibble on the left.
+TEST(gp2x_pixels, BothTableLayoutsWriteTheSameRows) {
+    uint32_t entries[16];
+    for (int n = 0; n < 16; n++) entries[n] = 0x01020304u * static_cast<uint32_t>(n + 1) ^ 0xA5000000u;
+    gp2x_row_table_of<true> wide;
+    gp2x_row_table_of<false> narrow;
+    wide.place(entries);
+    narrow.place(entries);
+    for (unsigned bits = 0; bits < 256; bits++) {
+        uint8_t a[8], b[8], want[8];
+        wide.put(a, bits);
+        narrow.put(b, bits);
+        std::memcpy(want, &entries[bits >> 4], 4);
+        std::memcpy(want + 4, &entries[bits & 15], 4);
+        ASSERT_EQ(std::memcmp(a, want, 8), 0) << "wide, row " << bits;
+        ASSERT_EQ(std::memcmp(b, want, 8), 0) << "narrow, row " << bits;
+    }
+}
+
 TEST(gp2x_renderer, Conversions) {
     renderer r{};
     register_gp2x_renderer(r);

@@ -3,7 +3,6 @@
 #include "display/gp2x_pixels.h"
 
 #include <algorithm>
-#include <bit>
 #include <iterator>
 #include <cstring>
 
@@ -76,15 +75,6 @@ void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
     }
 }
 
-void gp2x_place_table(gp2x_row_table &table, const uint32_t *entries) {
-    // The word at the lower address is the left one.
-    constexpr int left_shift = std::endian::native == std::endian::little ? 0 : 32;
-    for (int n = 0; n < 16; n++) {
-        table.left[n] = static_cast<uint64_t>(entries[n]) << left_shift;
-        table.right[n] = static_cast<uint64_t>(entries[n]) << (32 - left_shift);
-    }
-}
-
 void gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
                        uint16_t half_mask) {
     if (tables.mode == mode && tables.half_mask == half_mask &&
@@ -104,7 +94,7 @@ void gp2x_draw_cells(graphics_state_record &state, gp2x_data &data) {
         if (!tables.built[i]) {
             uint32_t entries[16];
             gp2x_nibble_table(entries, tables.mode, bg, fg, tables.device_pixels, tables.half_mask);
-            gp2x_place_table(tables.table[i], entries);
+            tables.table[i].place(entries);
             tables.built[i] = true;
             tables.builds++;
         }

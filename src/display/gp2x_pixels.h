@@ -2,6 +2,7 @@
 // halve the frame horizontally, pixel averaging, and the 350-to-240 squeeze.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -30,20 +31,43 @@ void gp2x_nibble_table(uint32_t *table, int mode, int bg, int fg, const uint32_t
 // each, gp2x_frame_pitch bytes apart) into out, pitch bytes per device line.
 void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask);
 
-// A handheld nibble table as the cell loop reads it: each entry kept twice,
-// once placed as the left word of a cell's 8-byte glyph row and once as the
-// right word, so a row is two look-ups, an OR and one store.
-struct gp2x_row_table {
+// A handheld nibble table as the cell loop reads it. With 64-bit registers
+// each entry is kept twice, once placed as the left word of a cell's 8-byte
+// glyph row and once as the right word, so a row is two look-ups, an OR and
+// one store; with 32-bit registers a row is two look-ups and two stores.
+template <bool wide>
+struct gp2x_row_table_of;
+
+template <>
+struct gp2x_row_table_of<true> {
     uint64_t left[16], right[16];
     static constexpr long cell_bytes = 8;
+    void place(const uint32_t *entries) {
+        // The word at the lower address is the left one.
+        constexpr int left_shift = std::endian::native == std::endian::little ? 0 : 32;
+        for (int n = 0; n < 16; n++) {
+            left[n] = static_cast<uint64_t>(entries[n]) << left_shift;
+            right[n] = static_cast<uint64_t>(entries[n]) << (32 - left_shift);
+        }
+    }
     void put(uint8_t *out, unsigned bits) const {
         uint64_t row = left[bits >> 4] | right[bits & 15];
         std::memcpy(out, &row, sizeof row);
     }
 };
 
-// Fills both halves from the 16 entries gp2x_nibble_table gives.
-void gp2x_place_table(gp2x_row_table &table, const uint32_t *entries);
+template <>
+struct gp2x_row_table_of<false> {
+    uint32_t entry[16];
+    static constexpr long cell_bytes = 8;
+    void place(const uint32_t *entries) { std::memcpy(entry, entries, sizeof entry); }
+    void put(uint8_t *out, unsigned bits) const {
+        std::memcpy(out, &entry[bits >> 4], 4);
+        std::memcpy(out + 4, &entry[bits & 15], 4);
+    }
+};
+
+using gp2x_row_table = gp2x_row_table_of<(sizeof(void *) >= 8)>;
 
 // Nibble tables kept from frame to frame, one per colour pair: a screen
 // shows few pairs and they seldom change, so after the first frame no table
