@@ -56,6 +56,16 @@ void average_line(const uint16_t *a, const uint16_t *b, uint16_t *out, uint16_t 
     }
 }
 
+// A line copied in the same vectors: for a short fixed length the compiler's
+// own memcpy becomes a string move whose start-up costs more than the copy.
+void copy_line(const uint16_t *from, uint16_t *to) {
+    for (int x = 0; x < gp2x_width; x += vector_pixels) {
+        pixel_vector v;
+        std::memcpy(&v, from + x, sizeof v);
+        std::memcpy(to + x, &v, sizeof v);
+    }
+}
+
 } // namespace
 
 void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask) {
@@ -69,7 +79,7 @@ void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
             line += 2 * gp2x_width;
             accumulator -= 24;
         } else {
-            std::memcpy(dst, line, gp2x_width * 2);
+            copy_line(line, dst);
             line += gp2x_width;
         }
     }
