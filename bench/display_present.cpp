@@ -86,6 +86,21 @@ void present(benchmark::State &state, const char *output, bool quiet = false) {
 }
 
 void BM_present_gp2x(benchmark::State &state) { present(state, "gp2x"); }
+
+// The busy screen with a device colour changing every frame, as during a
+// fade: the handheld's tables are all built again as cells ask for them.
+void BM_present_gp2x_new_colours(benchmark::State &state) {
+    if (!start("gp2x")) {
+        state.SkipWithError("no video");
+        return;
+    }
+    for (auto _ : state) {
+        graphics_state.device_pixels[0] ^= 1;
+        present_screen();
+        benchmark::ClobberMemory();
+    }
+    stop_video();
+}
 void BM_present_desktop(benchmark::State &state) { present(state, "desktop"); }
 void BM_present_gp2x_quiet(benchmark::State &state) { present(state, "gp2x", true); }
 
@@ -190,7 +205,7 @@ public:
     void print_ratio(const char *what, const char *of, double scale = 1, const char *label = nullptr) {
         auto a = times.find(what), b = times.find(of);
         if (a == times.end() || b == times.end() || b->second <= 0) return;
-        std::printf("  %-24s / %-34s %6.2fx\n", what, label ? label : of, a->second / (b->second * scale));
+        std::printf("  %-28s / %-34s %6.2fx\n", what, label ? label : of, a->second / (b->second * scale));
     }
     std::map<std::string, double> times;
     std::map<std::string, bool> medians;
@@ -202,6 +217,7 @@ BENCHMARK(BM_memcpy_gp2x_frame);
 BENCHMARK(BM_memcpy_desktop_frame);
 BENCHMARK(BM_present_gp2x);
 BENCHMARK(BM_present_gp2x_quiet);
+BENCHMARK(BM_present_gp2x_new_colours);
 BENCHMARK(BM_gp2x_draw_cells);
 BENCHMARK(BM_gp2x_squeeze);
 BENCHMARK(BM_direct_converter_gp2x);
@@ -217,7 +233,8 @@ int main(int argc, char **argv) {
     // frame where the same memcpy took 3.3 us: it stands here as that
     // multiple of this run's memcpy.
     constexpr double careful = 31.0 / 3.3;
-    for (const char *present : {"BM_present_gp2x", "BM_present_gp2x_quiet"}) {
+    for (const char *present :
+         {"BM_present_gp2x", "BM_present_gp2x_quiet", "BM_present_gp2x_new_colours"}) {
         reporter.print_ratio(present, "BM_memcpy_gp2x_frame");
         reporter.print_ratio(present, "BM_memcpy_gp2x_frame", careful,
                              "careful converter (9.4 x memcpy)");
