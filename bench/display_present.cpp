@@ -1,9 +1,16 @@
 // What presenting the screen costs on each back end, beside a memcpy of the
-// same device frame and a direct per-pixel converter written for comparison.
+// same device frame and an obvious per-pixel converter written for
+// comparison; the ratios at the end compare figures of the same run (medians
+// when the run has repetitions).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "display/display_startup.h"
 #include "display/dumps.h"
@@ -79,6 +86,21 @@ void present(benchmark::State &state, const char *output, bool quiet = false) {
 }
 
 void BM_present_gp2x(benchmark::State &state) { present(state, "gp2x"); }
+
+// The busy screen with a device colour changing every frame, as during a
+// fade: the handheld's tables are all built again as cells ask for them.
+void BM_present_gp2x_new_colours(benchmark::State &state) {
+    if (!start("gp2x")) {
+        state.SkipWithError("no video");
+        return;
+    }
+    for (auto _ : state) {
+        graphics_state.device_pixels[0] ^= 1;
+        present_screen();
+        benchmark::ClobberMemory();
+    }
+    stop_video();
+}
 void BM_present_desktop(benchmark::State &state) { present(state, "desktop"); }
 void BM_present_gp2x_quiet(benchmark::State &state) { present(state, "gp2x", true); }
 
@@ -160,15 +182,65 @@ void BM_gp2x_squeeze(benchmark::State &state) {
     }
 }
 
+// Keeps each benchmark's time per iteration (the median when there are
+// repetitions) for the ratios printed after the table.
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+    ratio_reporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &r : runs) {
+            if (r.error_occurred) continue;
+            std::string name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "median") {
+                    times[name] = r.GetAdjustedRealTime();
+                    medians[name] = true;
+                }
+            } else if (!medians[name]) {
+                times[name] = r.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void print_ratio(const char *what, const char *of, double scale = 1, const char *label = nullptr) {
+        auto a = times.find(what), b = times.find(of);
+        if (a == times.end() || b == times.end() || b->second <= 0) return;
+        std::printf("  %-28s / %-34s %6.2fx\n", what, label ? label : of, a->second / (b->second * scale));
+    }
+    std::map<std::string, double> times;
+    std::map<std::string, bool> medians;
+};
+
 } // namespace
 
 BENCHMARK(BM_memcpy_gp2x_frame);
 BENCHMARK(BM_memcpy_desktop_frame);
 BENCHMARK(BM_present_gp2x);
 BENCHMARK(BM_present_gp2x_quiet);
+BENCHMARK(BM_present_gp2x_new_colours);
 BENCHMARK(BM_gp2x_draw_cells);
 BENCHMARK(BM_gp2x_squeeze);
 BENCHMARK(BM_direct_converter_gp2x);
 BENCHMARK(BM_present_desktop);
 BENCHMARK(BM_screenshot_frame);
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios of this run:\n");
+    // The careful hand-written converter of the platform notes took 31 us a
+    // frame where the same memcpy took 3.3 us: it stands here as that
+    // multiple of this run's memcpy.
+    constexpr double careful = 31.0 / 3.3;
+    for (const char *present :
+         {"BM_present_gp2x", "BM_present_gp2x_quiet", "BM_present_gp2x_new_colours"}) {
+        reporter.print_ratio(present, "BM_memcpy_gp2x_frame");
+        reporter.print_ratio(present, "BM_memcpy_gp2x_frame", careful,
+                             "careful converter (9.4 x memcpy)");
+    }
+    reporter.print_ratio("BM_direct_converter_gp2x", "BM_present_gp2x");
+    reporter.print_ratio("BM_present_desktop", "BM_memcpy_desktop_frame");
+    benchmark::Shutdown();
+    return 0;
+}

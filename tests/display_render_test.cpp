@@ -185,6 +185,63 @@ TEST_F(gp2x_cells_test, NibbleTableIsRebuiltOnlyWhenColoursChange) {
     }
 }
 
+// The handheld keeps its tables from frame to frame and builds them again
+// only when what they were made from changes.
+TEST_F(gp2x_cells_test, TablesAreKeptUntilColoursModeOrMaskChange) {
+    for (auto &c : gs.cells) c = {300, 1, 4};
+    gs.cells[1] = {300, 4, 1};
+    gs.cells[2] = {300, 0x21, 0x24}; // mode 0 knows 32 colours: the pair of cell 0
+    gs.cells[3] = {300, 1, 4};
+    gp2x_draw_cells(gs, *data);
+    EXPECT_EQ(data->tables.builds, 2);
+    EXPECT_EQ(pixel(8, 1), 0xF800);
+    gp2x_draw_cells(gs, *data);
+    EXPECT_EQ(data->tables.builds, 2) << "an unchanged frame builds nothing";
+
+    gs.device_pixels[4] = 0x07E0; // red becomes green
+    gp2x_draw_cells(gs, *data);
+    EXPECT_EQ(data->tables.builds, 4);
+    EXPECT_EQ(pixel(0, 1), 0x07E0);
+    EXPECT_EQ(pixel(8, 1), 0x07E0);
+
+    data->half_mask = 0x3DEF; // a 5-5-5 device
+    gp2x_draw_cells(gs, *data);
+    EXPECT_EQ(data->tables.builds, 6);
+    EXPECT_EQ(pixel(0, 0), average_pixel(0x07E0, 0x001F, 0x3DEF));
+
+    for (int i = 0; i < 256; i++) gs.device_pixels[i] = static_cast<uint32_t>(0x100 + i);
+    gs.display_mode = 1;
+    gp2x_draw_cells(gs, *data);
+    EXPECT_EQ(data->tables.builds, 8);
+    EXPECT_EQ(pixel(8, 0), 0x141); // 0xAA: value 2, entry fg * 16 + bg
+    EXPECT_EQ(pixel(0, 0), 0x141);
+    gs.display_mode = 2;
+    gs.device_pixels[0x41] = 0x1234;
+    gp2x_draw_cells(gs, *data);
+    EXPECT_EQ(data->tables.builds, 10);
+    EXPECT_EQ(pixel(0, 0), 0x1234);
+}
+
+// The 64-bit and 32-bit layouts of a table write the same bytes for every
+// glyph row, and both put the entry of the high nibble on the left.
+TEST(gp2x_pixels, BothTableLayoutsWriteTheSameRows) {
+    uint32_t entries[16];
+    for (int n = 0; n < 16; n++) entries[n] = 0x01020304u * static_cast<uint32_t>(n + 1) ^ 0xA5000000u;
+    gp2x_row_table_of<true> wide;
+    gp2x_row_table_of<false> narrow;
+    wide.place(entries);
+    narrow.place(entries);
+    for (unsigned bits = 0; bits < 256; bits++) {
+        uint8_t a[8], b[8], want[8];
+        wide.put(a, bits);
+        narrow.put(b, bits);
+        std::memcpy(want, &entries[bits >> 4], 4);
+        std::memcpy(want + 4, &entries[bits & 15], 4);
+        ASSERT_EQ(std::memcmp(a, want, 8), 0) << "wide, row " << bits;
+        ASSERT_EQ(std::memcmp(b, want, 8), 0) << "narrow, row " << bits;
+    }
+}
+
 TEST(gp2x_renderer, Conversions) {
     renderer r{};
     register_gp2x_renderer(r);

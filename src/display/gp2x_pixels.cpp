@@ -3,6 +3,7 @@
 #include "display/gp2x_pixels.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "display/cell_loop.h"
@@ -55,6 +56,16 @@ void average_line(const uint16_t *a, const uint16_t *b, uint16_t *out, uint16_t 
     }
 }
 
+// A line copied in the same vectors: for a short fixed length the compiler's
+// own memcpy becomes a string move whose start-up costs more than the copy.
+void copy_line(const uint16_t *from, uint16_t *to) {
+    for (int x = 0; x < gp2x_width; x += vector_pixels) {
+        pixel_vector v;
+        std::memcpy(&v, from + x, sizeof v);
+        std::memcpy(to + x, &v, sizeof v);
+    }
+}
+
 } // namespace
 
 void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask) {
@@ -68,20 +79,39 @@ void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
             line += 2 * gp2x_width;
             accumulator -= 24;
         } else {
-            std::memcpy(dst, line, gp2x_width * 2);
+            copy_line(line, dst);
             line += gp2x_width;
         }
     }
 }
 
+void gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
+                       uint16_t half_mask) {
+    if (tables.mode == mode && tables.half_mask == half_mask &&
+        std::memcmp(tables.device_pixels, device_pixels, sizeof tables.device_pixels) == 0)
+        return;
+    tables.mode = mode;
+    tables.half_mask = half_mask;
+    std::memcpy(tables.device_pixels, device_pixels, sizeof tables.device_pixels);
+    std::fill(std::begin(tables.built), std::end(tables.built), false);
+}
+
 void gp2x_draw_cells(graphics_state_record &state, gp2x_data &data) {
-    int mode = state.display_mode;
-    const uint32_t *pixels = state.device_pixels;
-    uint16_t mask = data.half_mask;
-    draw_cells_into<uint32_t>(state, reinterpret_cast<uint8_t *>(data.frame), gp2x_frame_pitch,
-                              [&](uint32_t *table, int bg, int fg) {
-                                  gp2x_nibble_table(table, mode, bg, fg, pixels, mask);
-                              });
+    gp2x_tables &tables = data.tables;
+    gp2x_check_tables(tables, state.display_mode, state.device_pixels, data.half_mask);
+    auto table_for = [&tables](int bg, int fg) -> const gp2x_row_table * {
+        int i = gp2x_pair_index(tables.mode, bg, fg);
+        if (!tables.built[i]) {
+            uint32_t entries[16];
+            gp2x_nibble_table(entries, tables.mode, bg, fg, tables.device_pixels, tables.half_mask);
+            tables.table[i].place(entries);
+            tables.built[i] = true;
+            tables.builds++;
+        }
+        return &tables.table[i];
+    };
+    draw_cells_from<gp2x_row_table>(state, reinterpret_cast<uint8_t *>(data.frame),
+                                    gp2x_frame_pitch, table_for);
 }
 
 void gp2x_cursor_bar(gp2x_data &data, const uint32_t *device_pixels, int x, int y, int color,

@@ -2,7 +2,9 @@
 // halve the frame horizontally, pixel averaging, and the 350-to-240 squeeze.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "display/graphics_state.h"
 
@@ -29,11 +31,77 @@ void gp2x_nibble_table(uint32_t *table, int mode, int bg, int fg, const uint32_t
 // each, gp2x_frame_pitch bytes apart) into out, pitch bytes per device line.
 void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask);
 
+// A handheld nibble table as the cell loop reads it. With 64-bit registers
+// each entry is kept twice, once placed as the left word of a cell's 8-byte
+// glyph row and once as the right word, so a row is two look-ups, an OR and
+// one store; with 32-bit registers a row is two look-ups and two stores.
+template <bool wide>
+struct gp2x_row_table_of;
+
+template <>
+struct gp2x_row_table_of<true> {
+    uint64_t left[16], right[16];
+    static constexpr long cell_bytes = 8;
+    void place(const uint32_t *entries) {
+        // The word at the lower address is the left one.
+        constexpr int left_shift = std::endian::native == std::endian::little ? 0 : 32;
+        for (int n = 0; n < 16; n++) {
+            left[n] = static_cast<uint64_t>(entries[n]) << left_shift;
+            right[n] = static_cast<uint64_t>(entries[n]) << (32 - left_shift);
+        }
+    }
+    void put(uint8_t *out, unsigned bits) const {
+        uint64_t row = left[bits >> 4] | right[bits & 15];
+        std::memcpy(out, &row, sizeof row);
+    }
+};
+
+template <>
+struct gp2x_row_table_of<false> {
+    uint32_t entry[16];
+    static constexpr long cell_bytes = 8;
+    void place(const uint32_t *entries) { std::memcpy(entry, entries, sizeof entry); }
+    void put(uint8_t *out, unsigned bits) const {
+        std::memcpy(out, &entry[bits >> 4], 4);
+        std::memcpy(out + 4, &entry[bits & 15], 4);
+    }
+};
+
+using gp2x_row_table = gp2x_row_table_of<(sizeof(void *) >= 8)>;
+
+// Nibble tables kept from frame to frame, one per colour pair: a screen
+// shows few pairs and they seldom change, so after the first frame no table
+// is built at all. Mode 0 tells 32 colours apart, the enhanced modes the low
+// nibbles only, so a pair has one of 1024 places.
+constexpr int gp2x_table_pairs = 32 * 32;
+
+struct gp2x_tables {
+    // What the tables were built from; when any of it changes they are all
+    // forgotten and built again as cells ask for them.
+    int mode;
+    uint16_t half_mask;
+    uint32_t device_pixels[palette_size];
+    bool built[gp2x_table_pairs];
+    gp2x_row_table table[gp2x_table_pairs];
+    long builds; // tables built since the data was made
+};
+
+// The place of a (bg, fg) pair among the tables of the mode.
+inline int gp2x_pair_index(int mode, int bg, int fg) {
+    return mode == 0 ? (bg & 31) * 32 + (fg & 31) : (bg & 15) * 16 + (fg & 15);
+}
+
+// Forgets the tables when the mode, the half mask or a device pixel value
+// differs from what they were built from.
+void gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
+                       uint16_t half_mask);
+
 // What the handheld back end keeps between frames.
 struct gp2x_data {
     void *surface; // the video library's device surface
     uint16_t half_mask;
     uint16_t frame[frame_height][gp2x_width];
+    gp2x_tables tables;
 };
 
 // Renders all cells into the intermediate frame.

@@ -1,0 +1,210 @@
+// The handheld back end against a reference worked out pixel by pixel: every
+// device pixel of random screens in every mode, with the cursor, the pointer
+// and palette, mode and fade changes between frames, compared exactly.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "display/gp2x_pixels.h"
+#include "display/screen_mode.h"
+#include "display/text_screen.h"
+#include "display/video.h"
+#include "display_support.h"
+#include "frame/config.h"
+#include "input/input_state.h"
+
+namespace vtl::test {
+namespace {
+
+auto &gs = graphics_state;
+
+constexpr uint16_t mask565 = 0x7BEF; // the dummy driver's 5-6-5 surface
+
+uint16_t mean(uint16_t a, uint16_t b) {
+    return a == b ? a : static_cast<uint16_t>(((a >> 1) & mask565) + ((b >> 1) & mask565));
+}
+
+// The output palette entry a 2-bit value of a cell selects in modes 1..3.
+int enhanced(int mode, int bg, int fg, int v) {
+    int b = bg & 15, f = fg & 15;
+    if (mode == 3) return (b * 16 + f + (v == 1 ? 2 : v == 2 ? 1 : v)) & 255;
+    int left = v & 2 ? f : b, right = v & 1 ? f : b;
+    return left * 16 + right;
+}
+
+struct pointer_rect {
+    bool shown;
+    int x, y, w, h;
+};
+
+// The device image, one logical pixel pair at a time, then the squeeze line
+// by line as the accumulator says.
+std::vector<uint16_t> reference_image(const pointer_rect &pointer) {
+    std::vector<uint16_t> mid(frame_height * gp2x_width);
+    auto px = [&](int x, int y) -> uint16_t & { return mid[y * gp2x_width + x]; };
+    for (int y = 0; y < frame_height; y++)
+        for (int x = 0; x < gp2x_width; x++) {
+            const text_cell &c = gs.cells[(y / glyph_height) * screen_columns + x / 4];
+            uint8_t bits = gs.glyph_table[c.char_index % glyph_count][y % glyph_height];
+            int v = (bits >> (6 - 2 * (x % 4))) & 3;
+            if (gs.display_mode == 0) {
+                auto f = static_cast<uint16_t>(gs.device_pixels[c.fg % 32]);
+                auto b = static_cast<uint16_t>(gs.device_pixels[c.bg % 32]);
+                px(x, y) = v == 3 ? f : v == 0 ? b : mean(f, b);
+            } else {
+                px(x, y) = static_cast<uint16_t>(
+                    gs.device_pixels[enhanced(gs.display_mode, c.bg, c.fg, v)]);
+            }
+        }
+    if (gs.cursor_blink_on && gs.cursor_shape != cursor_hidden) {
+        const text_cell &c = gs.cells[gs.cursor_y * screen_columns + gs.cursor_x];
+        auto p = static_cast<uint16_t>(gs.device_pixels[cursor_color(c, gs.display_mode) % 256]);
+        int first = gs.cursor_shape == cursor_solid ? 0 : 12;
+        for (int r = first; r < glyph_height; r++)
+            for (int x = 0; x < 4; x++) px(gs.cursor_x * 4 + x, gs.cursor_y * glyph_height + r) = p;
+    }
+    if (pointer.shown)
+        // Four logical pixels to a 32-bit word of the handheld frame.
+        for (int y = pointer.y; y < pointer.y + pointer.h; y++)
+            for (int w = pointer.x / 4; w < pointer.x / 4 + pointer.w / 4 && w < gp2x_width / 2; w++)
+                for (int x = 2 * w; x < 2 * w + 2; x++) px(x, y) = static_cast<uint16_t>(~px(x, y));
+
+    std::vector<uint16_t> device(gp2x_width * gp2x_height);
+    int accumulator = 0, line = 0;
+    for (int d = 0; d < gp2x_height; d++) {
+        accumulator += 11;
+        bool blend = accumulator > 23;
+        for (int x = 0; x < gp2x_width; x++)
+            device[d * gp2x_width + x] = blend ? mean(px(x, line), px(x, line + 1)) : px(x, line);
+        line += blend ? 2 : 1;
+        if (blend) accumulator -= 24;
+    }
+    return device;
+}
+
+class gp2x_reference_test : public display_fixture {
+protected:
+    void SetUp() override {
+        display_fixture::SetUp();
+        config_record config;
+        config_defaults(config);
+        config.automation.headless = 1;
+        static bool started = platform_init(config) != 0;
+        ASSERT_TRUE(started);
+        std::strcpy(config.video_output, "gp2x");
+        ASSERT_TRUE(start_video(config));
+        fade_in_instant();
+    }
+    void TearDown() override {
+        stop_video();
+        display_fixture::TearDown();
+    }
+    uint32_t next() { return seed = seed * 1664525u + 1013904223u, seed >> 8; }
+
+    // Runs of equal colours of random length, as boards and dialogs have, now
+    // and then a colour or glyph number beyond the usual range.
+    void random_screen() {
+        for (auto &g : gs.glyph_table)
+            for (auto &row : g) row = static_cast<uint8_t>(next());
+        int bg = 0, fg = 0, run = 0;
+        for (auto &c : gs.cells) {
+            if (run-- <= 0) {
+                run = static_cast<int>(next() % 40);
+                bool hostile = next() % 16 == 0;
+                bg = static_cast<int>(next() % (hostile ? 256 : 32));
+                fg = static_cast<int>(next() % (hostile ? 256 : 32));
+            }
+            auto glyph = static_cast<uint16_t>(next() % 8 == 0 ? next() : next() % glyph_count);
+            c = {glyph, static_cast<uint8_t>(bg), static_cast<uint8_t>(fg)};
+        }
+    }
+    void random_colours() {
+        for (int i = 0, n = static_cast<int>(next() % 40); i < n; i++)
+            set_color_rgb(static_cast<int>(next() % 256), static_cast<int>(next() % 64),
+                          static_cast<int>(next() % 64), static_cast<int>(next() % 64));
+        if (next() % 3 == 0) set_intensity(static_cast<int>(next() % 32), static_cast<int>(next() % 101));
+        refresh_palette();
+    }
+    // The cursor somewhere on the screen in a random shape, and now and then
+    // the pointer: a rectangle of its size at a multiple of that size.
+    pointer_rect random_cursor_and_pointer() {
+        set_cursor_shape(static_cast<int>(next() % 3));
+        gs.cursor_blink_on = static_cast<int>(next() % 4 != 0);
+        place_cursor(static_cast<int>(next() % screen_columns), static_cast<int>(next() % screen_rows));
+        pointer_rect p{next() % 2 == 0, 0, 0, 0, 0};
+        if (!p.shown) {
+            hide_pointer();
+            return p;
+        }
+        const int sizes[][2] = {{8, 14}, {4, 7}, {16, 28}, {12, 1}, {640, 350}, {6, 5}};
+        const int *size = sizes[next() % 6];
+        set_pointer_size(size[0], size[1]);
+        show_pointer();
+        p.x = static_cast<int>(next() % frame_width) / size[0] * size[0];
+        p.y = static_cast<int>(next() % frame_height) / size[1] * size[1];
+        set_pointer_x(p.x);
+        set_pointer_y(p.y);
+        p.w = std::min(size[0], frame_width - p.x);
+        p.h = std::min(size[1], frame_height - p.y);
+        return p;
+    }
+    // The device image in 5-6-5 pixels: the top bits of each channel are the
+    // pixel's fields whether or not the library replicates bits below them.
+    std::vector<uint16_t> shown() {
+        std::vector<uint8_t> rgb(gp2x_width * gp2x_height * 3);
+        int w = 0, h = 0;
+        EXPECT_TRUE(gs.render.read_device(gs, rgb.data(), static_cast<int>(rgb.size()), w, h));
+        EXPECT_EQ(w, gp2x_width);
+        EXPECT_EQ(h, gp2x_height);
+        std::vector<uint16_t> out(gp2x_width * gp2x_height);
+        for (size_t i = 0; i < out.size(); i++)
+            out[i] = static_cast<uint16_t>((rgb[3 * i] >> 3) << 11 | (rgb[3 * i + 1] >> 2) << 5 |
+                                           rgb[3 * i + 2] >> 3);
+        return out;
+    }
+    void expect_reference(const char *what, int frame) {
+        pointer_rect p = random_cursor_and_pointer();
+        present_screen();
+        std::vector<uint16_t> want = reference_image(p), got = shown();
+        for (size_t i = 0; i < want.size(); i++)
+            if (got[i] != want[i]) {
+                ADD_FAILURE() << what << ", mode " << gs.display_mode << ", frame " << frame
+                              << ": device (" << i % gp2x_width << ", " << i / gp2x_width << ") is 0x"
+                              << std::hex << got[i] << ", want 0x" << want[i];
+                return;
+            }
+    }
+    uint32_t seed = 2026;
+};
+
+TEST_F(gp2x_reference_test, RandomScreensInEveryModeMatchPixelForPixel) {
+    for (int mode : {0, 1, 2, 3, 0, 2, 1, 3}) {
+        select_screen_mode(mode);
+        refresh_palette();
+        for (int frame = 0; frame < 4; frame++) {
+            random_screen();
+            expect_reference("new screen", frame);
+            // The same cells again under changed colours: what was worked
+            // out for the old colours must not show.
+            random_colours();
+            expect_reference("new colours", frame);
+        }
+    }
+}
+
+TEST_F(gp2x_reference_test, FadesAndUnchangedFramesMatch) {
+    random_screen();
+    for (int mode = 0; mode < 4; mode++) {
+        select_screen_mode(mode);
+        refresh_palette();
+        expect_reference("first frame", 0);
+        expect_reference("same screen again", 1);
+        fade_out_instant();
+        expect_reference("faded out", 2);
+        fade_in_instant();
+        expect_reference("faded in", 3);
+    }
+}
+
+} // namespace
+} // namespace vtl::test
