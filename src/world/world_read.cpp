@@ -1,6 +1,7 @@
 // The world file reader (also of saved games). A load parses the whole file
 // into a separate record first and touches the world only once every check
 // has passed.
+#include "audio/sound_effects.h"
 #include "world/world_file.h"
 
 #include <cstdio>
@@ -337,6 +338,7 @@ void install(world &w, parsed_world &p, const char *path, const load_options &op
     w.swap_only = s.swap_only;
     w.world_sfx_on = s.world_sfx_on;
     std::memcpy(w.world_sfx, s.world_sfx, sizeof w.world_sfx); // all empty when the file has none
+    set_world_effects(w.world_sfx, w.world_sfx_on != 0);
     w.world_robot = std::move(s.world_robot);
     robot_free_contents(s.world_robot);
     if (p.is_save) install_save_state(w, s);
