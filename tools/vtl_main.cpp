@@ -9,19 +9,23 @@ namespace {
 struct tool_command {
     const char *name;
     const char *usage;
+    const char *summary;
     int (*run)(int argc, char **argv); // argv[0] is the sub-command's name
 };
 
 constexpr tool_command tool_commands[] = {
-    {"help", "vtl help", vtl::tool_help},
-    {"build", "vtl build SOURCE -o WORLD   make a world file from its text source", vtl::tool_build},
-    {"dump", "vtl dump WORLD              print a world file as text source", vtl::tool_dump},
-    {"asm", "vtl asm FILE.txt [-o FILE.bc]     assemble a robot program", vtl::tool_asm},
-    {"disasm", "vtl disasm FILE.bc [--base 10|16] [--extras 0|1]", vtl::tool_disasm},
-    {"check", "vtl check WORLD             list what robot programs will quietly fail to do", vtl::tool_check},
-    {"charset", "vtl charset FILE.chr [-o SHEET.png] [--window] [--video NAME] [--device FRAME.png]   view a character set",
-     vtl::tool_charset},
-    {"sound", "vtl sound OUT.wav [-t MS] [-m MUSIC] [-e EFFECT] [-s SAMPLE] [TUNE...]", vtl::tool_sound},
+    {"help", "vtl help", "list the commands", vtl::tool_help},
+    {"build", "vtl build SOURCE -o WORLD", "make a world file from its text source", vtl::tool_build},
+    {"dump", "vtl dump WORLD", "print a world file as text source", vtl::tool_dump},
+    {"check", "vtl check WORLD", "list what robot programs will quietly fail to do",
+     vtl::tool_check},
+    {"asm", "vtl asm FILE.txt [-o FILE.bc]", "assemble a robot program", vtl::tool_asm},
+    {"disasm", "vtl disasm FILE.bc [--base 10|16] [--extras 0|1]", "print a robot program as text",
+     vtl::tool_disasm},
+    {"charset", "vtl charset FILE.chr [-o SHEET.png] [--window] [--video NAME] [--device FRAME.png]",
+     "view a character set", vtl::tool_charset},
+    {"sound", "vtl sound OUT.wav [-t MS] [-m MUSIC] [-e EFFECT] [-s SAMPLE] [TUNE...]",
+     "render music, effects and tunes to a WAV file", vtl::tool_sound},
 };
 
 } // namespace
@@ -30,7 +34,7 @@ namespace vtl {
 
 int tool_help(int, char **) {
     std::printf("usage:\n");
-    for (const auto &cmd : tool_commands) std::printf("  %s\n", cmd.usage);
+    for (const auto &cmd : tool_commands) std::printf("  %s\n      %s\n", cmd.usage, cmd.summary);
     return 0;
 }
 
