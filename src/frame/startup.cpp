@@ -48,8 +48,16 @@ void read_settings(config_record &settings, int argc, char **argv) {
     change_dir(startup_dir);
 }
 
+void draw_centred(const char *text, int y, int color) {
+    draw_text_ui(text, 40 - static_cast<int>(std::strlen(text)) / 2, y, color, false);
+}
+
 // Stands in for the title screen: paced polls and presents until escape.
 void title_standin() {
+    clear_text_screen(32, 7);
+    draw_centred("Vantorel", 10, 15);
+    draw_centred("The title screen and play are not built yet.", 12, 7);
+    draw_centred("Press Escape to leave.", 14, 7);
     fade_in_instant();
     for (;;) {
         update_events_paced();

@@ -75,10 +75,10 @@ done
     exit 1
 }
 status=0
-# The player's frame may move on between its screenshot and the capture (a
-# title board can animate): up to 2 % of the pixels may differ there. The
-# sheet is still, and must match exactly.
-for entry in player:4480 sheet:0; do
+# Both frames are still (the player shows its stand-in title screen), so
+# both must match their screenshots exactly. A title board that animates
+# will need a tolerance for the player here.
+for entry in player:0 sheet:0; do
     name=${entry%%:*}
     allowed=${entry#*:}
     grep -qx 'Vantorel 2.82 (20080618)' $name.title || { echo "FAIL: $name window title"; status=1; }
@@ -93,12 +93,9 @@ for entry in player:4480 sheet:0; do
     esac
 done
 cmp -s sheet_shot.png sheet_end.png || { echo "FAIL: the windowed sheet's screenshot differs"; status=1; }
-# Until a title screen draws something, the player's frame is one colour and
-# its comparison shows only that the window opens and shows our surface; the
-# sheet, drawn by the same back end, carries the comparison of real content.
+# Each frame must really show something, or its comparison proves little.
 player_colours=$(convert player_shot.png -unique-colors -format '%k' info:)
-[ "$player_colours" -ge 2 ] ||
-    echo "note: the player's screen is a single colour; only the sheet compares content"
+[ "$player_colours" -ge 2 ] || { echo "FAIL: the player's screen is a single colour"; status=1; }
 # The sheet must really show something, or the comparison proves little.
 colours=$(convert sheet.png -unique-colors -format '%k' info:)
 [ "$colours" -ge 4 ] || { echo "FAIL: the sheet window shows only $colours colours"; status=1; }
