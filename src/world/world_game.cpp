@@ -5,9 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "audio/audio.h"
+#include "counters/counters.h"
 #include "display/palette.h"
 #include "display/screen_mode.h"
 #include "world/world.h"
@@ -21,31 +21,6 @@ void close_robot_files(world &w) {
     if (w.read_file) std::fclose(w.read_file);
     if (w.write_file) std::fclose(w.write_file);
     w.read_file = w.write_file = nullptr;
-}
-
-// Sets a counter of a game that is starting, keeping the list sorted by
-// name with letter case ignored. The player's counters get their hooks from
-// the counter store when it installs them on the list.
-void set_start_counter(world &w, const char *name, int32_t value) {
-    auto &list = w.counter_list;
-    size_t lo = 0, hi = list.size();
-    while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        int order = strcasecmp(list[mid]->name, name);
-        if (order == 0) {
-            list[mid]->value = value;
-            return;
-        }
-        if (order < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    char *copy = new char[std::strlen(name) + 1];
-    std::strcpy(copy, name);
-    list.insert(list.begin() + static_cast<long>(lo), new counter{value, nullptr, nullptr, copy});
-    w.counter_count = static_cast<int32_t>(list.size());
-    if (w.counter_capacity < w.counter_count) w.counter_capacity = w.counter_count;
 }
 
 } // namespace
@@ -74,7 +49,8 @@ int world_start_game(world &w, const char *path, int *faded) {
         {"HIBOMBS", 0},             {"LOBOMBS", 0},               {"COINS", 0},     {"TIME", 0},
         {"ENTER_MENU", 1},          {"HELP_MENU", 1},             {"F2_MENU", 1},   {"LOAD_MENU", 1},
     };
-    for (const start_counter &c : counters) set_start_counter(w, c.name, c.value);
+    for (const start_counter &c : counters) counter_set(w, c.name, c.value, 0);
+    install_counter_hooks(w);
 
     w.circle_divisions = 360;
     w.vlayer_height = 128;
@@ -112,6 +88,7 @@ int world_start_game(world &w, const char *path, int *faded) {
 int world_restore_game(world &w, const char *path, int *faded) {
     if (world_load(nullptr, path, 1, nullptr) != 0) return 1;
     if (world_load(&w, path, 1, faded) != 0) return 1;
+    install_counter_hooks(w); // hooks are not stored with the counters
     stop_module(); // the caller starts the restored board's music
     // What the state clear of a restore resets and a save does not carry.
     w.game_over = 0;

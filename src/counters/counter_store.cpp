@@ -1,0 +1,154 @@
+// The counter list and its access operations. Every operation lets a
+// built-in name take over first; the rest work on the sorted list.
+#include <cstring>
+#include <strings.h>
+
+#include "counters/builtin_counters.h"
+#include "counters/counters.h"
+
+namespace vtl {
+
+namespace {
+
+// Sums, differences and products wrap as 32-bit two's complement.
+int32_t wrap(uint32_t v) { return static_cast<int32_t>(v); }
+int32_t add(int32_t a, int32_t b) { return wrap(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t sub(int32_t a, int32_t b) { return wrap(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t mul(int32_t a, int32_t b) { return wrap(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+// The one quotient that does not fit is that of the lowest value by -1.
+int32_t quot(int32_t a, int32_t d) { return d == -1 ? wrap(0u - static_cast<uint32_t>(a)) : a / d; }
+int32_t rem(int32_t a, int32_t d) { return d == -1 ? 0 : a % d; }
+
+// The built-in entry that applies to the name in this world, if any.
+const builtin_counter *builtin_for(const world &w, const char *name) {
+    const builtin_counter *e = find_builtin_counter(name);
+    if (e && w.version >= e->min_version) return e;
+    return nullptr;
+}
+
+bool has_get_set(const builtin_counter *e) { return e && e->get && e->set; }
+
+int32_t through_set_hook(world &w, counter &c, const char *name, int32_t v, int robot_id) {
+    return c.set_hook ? c.set_hook(w, c, name, v, robot_id) : v;
+}
+
+} // namespace
+
+counter *counter_find(world &w, const char *name, int *position) {
+    int lo = 0, hi = w.counter_count - 1, mid = 0, last = 0;
+    while (lo <= hi) {
+        mid = lo + (hi - lo) / 2;
+        last = strcasecmp(name, w.counter_list[static_cast<size_t>(mid)]->name);
+        if (last > 0)
+            lo = mid + 1;
+        else if (last < 0)
+            hi = mid - 1;
+        else
+            return w.counter_list[static_cast<size_t>(mid)];
+    }
+    if (position) *position = w.counter_count == 0 ? 0 : (last > 0 ? mid + 1 : mid);
+    return nullptr;
+}
+
+counter *counter_insert(world &w, const char *name, int32_t value, int position) {
+    if (w.counter_count == w.counter_capacity) {
+        w.counter_capacity = w.counter_count == 0 ? 32 : w.counter_count * 2;
+        w.counter_list.reserve(static_cast<size_t>(w.counter_capacity));
+    }
+    if (position < 0) position = 0;
+    if (position > w.counter_count) position = w.counter_count;
+    size_t n = std::strlen(name);
+    char *copy = new char[n + 1];
+    std::memcpy(copy, name, n + 1);
+    counter *c = new counter{value, nullptr, nullptr, copy};
+    w.counter_list.insert(w.counter_list.begin() + position, c);
+    w.counter_count++;
+    return c;
+}
+
+int32_t counter_get(world &w, const char *name, int robot_id) {
+    const builtin_counter *e = builtin_for(w, name);
+    if (e && e->get) return e->get(w, *e, name, robot_id);
+    counter *c = counter_find(w, name, nullptr);
+    return c ? c->value : 0;
+}
+
+void counter_set(world &w, const char *name, int32_t value, int robot_id) {
+    const builtin_counter *e = builtin_for(w, name);
+    if (e && e->set) {
+        e->set(w, *e, name, value, robot_id);
+        return;
+    }
+    int position = 0;
+    counter *c = counter_find(w, name, &position);
+    if (!c) {
+        counter_insert(w, name, value, position);
+        return;
+    }
+    c->value = through_set_hook(w, *c, name, value, robot_id);
+}
+
+void counter_inc(world &w, const char *name, int32_t amount, int robot_id) {
+    const builtin_counter *e = builtin_for(w, name);
+    if (has_get_set(e)) {
+        e->set(w, *e, name, add(e->get(w, *e, name, robot_id), amount), robot_id);
+        return;
+    }
+    int position = 0;
+    counter *c = counter_find(w, name, &position);
+    if (!c) {
+        counter_insert(w, name, amount, position);
+        return;
+    }
+    c->value = through_set_hook(w, *c, name, add(c->value, amount), robot_id);
+}
+
+void counter_dec(world &w, const char *name, int32_t amount, int robot_id) {
+    const builtin_counter *e = builtin_for(w, name);
+    if (has_get_set(e)) {
+        e->set(w, *e, name, sub(e->get(w, *e, name, robot_id), amount), robot_id);
+        return;
+    }
+    int position = 0;
+    counter *c = counter_find(w, name, &position);
+    if (!c) {
+        counter_insert(w, name, sub(0, amount), position);
+        return;
+    }
+    if (c->dec_hook) amount = c->dec_hook(w, *c, name, amount, robot_id);
+    c->value = through_set_hook(w, *c, name, sub(c->value, amount), robot_id);
+}
+
+void counter_mul(world &w, const char *name, int32_t factor, int robot_id) {
+    const builtin_counter *e = builtin_for(w, name);
+    if (has_get_set(e)) {
+        e->set(w, *e, name, mul(e->get(w, *e, name, robot_id), factor), robot_id);
+        return;
+    }
+    if (counter *c = counter_find(w, name, nullptr))
+        c->value = through_set_hook(w, *c, name, mul(c->value, factor), robot_id);
+}
+
+void counter_div(world &w, const char *name, int32_t divisor, int robot_id) {
+    if (divisor == 0) return;
+    const builtin_counter *e = builtin_for(w, name);
+    if (has_get_set(e)) {
+        e->set(w, *e, name, quot(e->get(w, *e, name, robot_id), divisor), robot_id);
+        return;
+    }
+    if (counter *c = counter_find(w, name, nullptr))
+        c->value = through_set_hook(w, *c, name, quot(c->value, divisor), robot_id);
+}
+
+void counter_mod(world &w, const char *name, int32_t divisor, int robot_id) {
+    if (divisor == 0) return;
+    const builtin_counter *e = builtin_for(w, name);
+    if (has_get_set(e)) {
+        e->set(w, *e, name, rem(e->get(w, *e, name, robot_id), divisor), robot_id);
+        return;
+    }
+    // The remainder is stored as it is: no hook sees it.
+    if (counter *c = counter_find(w, name, nullptr)) c->value = rem(c->value, divisor);
+}
+
+} // namespace vtl

@@ -1,0 +1,33 @@
+// The world's named counters: a list sorted by name with letter case
+// ignored, the seven access operations robots and the engine use, and the
+// hooks that guard the player's supplies.
+#pragma once
+
+#include <cstdint>
+
+#include "world/world.h"
+
+namespace vtl {
+
+int32_t counter_get(world &w, const char *name, int robot_id); // 0 when absent
+void counter_set(world &w, const char *name, int32_t value, int robot_id);
+void counter_inc(world &w, const char *name, int32_t amount, int robot_id);
+void counter_dec(world &w, const char *name, int32_t amount, int robot_id);
+void counter_mul(world &w, const char *name, int32_t factor, int robot_id);
+void counter_div(world &w, const char *name, int32_t divisor, int robot_id);
+void counter_mod(world &w, const char *name, int32_t divisor, int robot_id);
+
+// Binary search; when the name is absent, *position (if given) receives the
+// index at which a counter of that name belongs.
+counter *counter_find(world &w, const char *name, int *position);
+// A new counter without hooks at position (as counter_find gave it).
+counter *counter_insert(world &w, const char *name, int32_t value, int position);
+
+// Attaches the hooks of the player's counters that exist. Hooks are not
+// stored, so this runs after a game starts and after a save is restored.
+void install_counter_hooks(world &w);
+
+// Hurts the player; the damage dealt, 0 while invincible.
+int32_t damage_player(world &w, int32_t damage);
+
+} // namespace vtl
