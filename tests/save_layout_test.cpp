@@ -225,3 +225,28 @@ TEST(SaveLayout, DamagedCountsAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// Reading a save on its own, not only through the restore, gives the
+// player's counters their hooks back.
+TEST(SaveLayout, ReadingASaveAttachesTheCounterHooks) {
+    scratch_dir dir;
+    world_holder h;
+    small_game(h, dir.path);
+    ASSERT_EQ(world_save(h.w, (dir.path / "g.sav").c_str(), 1, 0), 0);
+    world_holder g;
+    ASSERT_EQ(world_load(&g.w, (dir.path / "g.sav").c_str(), 1, nullptr, quiet_load()), 0);
+    const struct {
+        const char *name;
+        bool hooked;
+    } cases[] = {{"GEMS", true}, {"LIVES", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        counter *found = counter_find(g.w, c.name, nullptr);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->set_hook != nullptr, c.hooked);
+    }
+}
+
+} // namespace

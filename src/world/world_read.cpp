@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "counters/counters.h"
 #include "engine/cells.h"
 #include "engine/things.h"
 #include "frame/config.h"
@@ -302,7 +303,9 @@ void install_save_state(world &w, world &s) {
     w.vlayer_height = s.vlayer_height;
     w.vlayer_chars = std::move(s.vlayer_chars);
     w.vlayer_colors = std::move(s.vlayer_colors);
-    // Hooks are not stored; the counter code installs them on the list.
+    // Hooks are not stored, so a restored list would otherwise let the
+    // player's counters run without their limits.
+    install_counter_hooks(w);
 }
 
 // Moves the parsed world into the real one.
