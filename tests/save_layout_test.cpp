@@ -9,6 +9,7 @@
 #include "display/palette.h"
 #include "display/screen_mode.h"
 #include "world/world_file.h"
+#include "world/world_game.h"
 #include "world_fixture.h"
 
 using namespace vtl;
@@ -247,6 +248,43 @@ TEST(SaveLayout, ReadingASaveAttachesTheCounterHooks) {
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->set_hook != nullptr, c.hooked);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A world's own version travels in the save; the format's version is the
+// magic's, so a game started from an older world restores.
+TEST(SaveLayout, VersionWordIsTheWorldsAndAnOldOneIsAccepted) {
+    scratch_dir dir;
+    world_holder h;
+    small_game(h, dir.path);
+    h.w.version = 0x0205;
+    ASSERT_EQ(world_save(h.w, (dir.path / "g.sav").c_str(), 1, 0), 0);
+    std::vector<uint8_t> b = read_file_bytes(dir.path / "g.sav");
+    EXPECT_EQ(le(b, 5, 2), 0x0205);
+    world_holder g;
+    ASSERT_EQ(world_load(&g.w, (dir.path / "g.sav").c_str(), 1, nullptr, quiet_load()), 0);
+    EXPECT_EQ(g.w.version, 0x0205);
+}
+
+// A game as the player starts it (full-size virtual layer, the built-in
+// counters) survives a save and a restore byte for byte.
+TEST(SaveLayout, FreshGameRoundTrips) {
+    scratch_dir dir;
+    build_fixture("small.txt", dir.path / "w.vtl");
+    world_holder h;
+    ASSERT_EQ(world_start_game(h.w, (dir.path / "w.vtl").c_str(), nullptr), 0);
+    h.w.vlayer_chars[32767] = 'z';
+    ASSERT_EQ(world_save(h.w, (dir.path / "a.sav").c_str(), 1, 0), 0);
+    world_holder g;
+    ASSERT_EQ(world_restore_game(g.w, (dir.path / "a.sav").c_str(), nullptr), 0);
+    EXPECT_EQ(g.w.vlayer_size, 32768);
+    EXPECT_EQ(g.w.vlayer_chars[32767], 'z');
+    EXPECT_EQ(g.w.counter_count, h.w.counter_count);
+    ASSERT_EQ(world_save(g.w, (dir.path / "b.sav").c_str(), 1, 0), 0);
+    EXPECT_EQ(read_file_bytes(dir.path / "a.sav"), read_file_bytes(dir.path / "b.sav"));
 }
 
 } // namespace
