@@ -288,3 +288,44 @@ TEST(SaveLayout, FreshGameRoundTrips) {
 }
 
 } // namespace
+
+namespace {
+
+// File names come from the save, so a damaged or hostile one must not
+// reach outside the game's directory; a file that is gone is not reopened.
+TEST(SaveLayout, RobotFileNamesOutsideTheGameAreNotOpened) {
+    scratch_dir dir;
+    fs::create_directories(dir.path / "game");
+    fs::current_path(dir.path / "game");
+    // Names are cut to twelve characters in a save, so these fit whole.
+    const struct {
+        const char *what;
+        const char *name;
+        fs::path would_be;
+        bool write_opens;
+    } cases[] = {{"absolute", "/vtl_out.txt", "/vtl_out.txt", false},
+                 {"parent", "../out.txt", dir.path / "out.txt", false},
+                 {"missing", "gone.txt", "", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.write_opens) {
+            ASSERT_FALSE(fs::exists(c.would_be));
+        }
+        world_holder h;
+        small_game(h, dir.path);
+        std::snprintf(h.w.write_file_name, sizeof h.w.write_file_name, "%s", c.name);
+        std::snprintf(h.w.read_file_name, sizeof h.w.read_file_name, "%s", c.name);
+        ASSERT_EQ(world_save(h.w, "g.sav", 1, 0), 0);
+        world_holder g;
+        ASSERT_EQ(world_load(&g.w, "g.sav", 1, nullptr, quiet_load()), 0);
+        EXPECT_EQ(g.w.read_file, nullptr);
+        EXPECT_EQ(g.w.write_file != nullptr, c.write_opens);
+        if (!c.write_opens) {
+            EXPECT_FALSE(fs::exists(c.would_be));
+        }
+        if (g.w.write_file) std::fclose(g.w.write_file);
+        g.w.write_file = nullptr;
+    }
+}
+
+} // namespace
