@@ -329,3 +329,27 @@ TEST(SaveLayout, RobotFileNamesOutsideTheGameAreNotOpened) {
 }
 
 } // namespace
+
+namespace {
+
+// What is under the player is stored twice; the second copy is the one
+// taken.
+TEST(SaveLayout, SecondCopyOfWhatIsUnderThePlayerWins) {
+    scratch_dir dir;
+    world_holder h;
+    small_game(h, dir.path);
+    ASSERT_EQ(world_save(h.w, (dir.path / "g.sav").c_str(), 1, 0), 0);
+    std::vector<uint8_t> b = read_file_bytes(dir.path / "g.sav");
+    const uint8_t first[3] = {11, 12, 13}, second[3] = {21, 22, 23};
+    for (int i = 0; i < 3; i++) {
+        b[4203 + static_cast<size_t>(i)] = first[i];
+        b[4318 + static_cast<size_t>(i)] = second[i];
+    }
+    world_holder g;
+    ASSERT_EQ(world_load_memory(&g.w, b.data(), b.size(), nullptr, 1, nullptr, quiet_load()), 0);
+    EXPECT_EQ(g.w.player_under_id, 21);
+    EXPECT_EQ(g.w.player_under_color, 22);
+    EXPECT_EQ(g.w.player_under_param, 23);
+}
+
+} // namespace
