@@ -37,27 +37,27 @@ void take_s16(const uint8_t *data, size_t count, std::vector<int16_t> &out) {
 int platform_wav(const std::vector<uint8_t> &file, wav_sound &out) {
     SDL_RWops *rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (!rw) return -1;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8 *buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return -1;
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) return -1;
     int result = -1;
-    int channels = spec.channels;
-    if ((channels == 1 || channels == 2) && spec.freq > 0) {
-        int bytes = spec.format == AUDIO_S16LSB ? 2 : 1;
+    int channels = format.channels;
+    if ((channels == 1 || channels == 2) && format.freq > 0) {
+        int bytes = format.format == AUDIO_S16LSB ? 2 : 1;
         size_t count = length / (bytes * channels) * channels;
         if (count > 0) {
             result = 0;
-            if (spec.format == AUDIO_U8)
+            if (format.format == AUDIO_U8)
                 take_u8(buffer, count, out.samples);
-            else if (spec.format == AUDIO_S8)
+            else if (format.format == AUDIO_S8)
                 take_s8(buffer, count, out.samples);
-            else if (spec.format == AUDIO_S16LSB)
+            else if (format.format == AUDIO_S16LSB)
                 take_s16(buffer, count, out.samples);
             else
                 result = -1;
             out.channels = channels;
-            out.rate = static_cast<uint32_t>(spec.freq);
+            out.rate = static_cast<uint32_t>(format.freq);
         }
     }
     SDL_FreeWAV(buffer);

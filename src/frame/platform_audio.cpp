@@ -26,7 +26,7 @@ uint32_t open_audio(int32_t rate, uint32_t buffer_frames) {
     want.samples = static_cast<Uint16>(buffer_frames);
     want.callback = device_callback;
     want.userdata = nullptr;
-    // Without an obtained spec the platform converts to exactly this format
+    // Without an obtained format the platform converts to exactly this format
     // and rate, and writes the buffer size it chose back into want.
     if (SDL_OpenAudio(&want, nullptr) != 0) return 0;
     device_open = true;
