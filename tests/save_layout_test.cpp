@@ -17,28 +17,14 @@ using namespace vtl_test;
 
 namespace {
 
-counter *new_counter(const char *name, int32_t value) {
-    char *copy = new char[std::strlen(name) + 1];
-    std::strcpy(copy, name);
-    return new counter{value, nullptr, nullptr, copy};
-}
-
-string_var *new_string(const char *name, const std::string &value) {
-    char *copy = new char[std::strlen(name) + 1];
-    std::strcpy(copy, name);
-    auto *bytes = new uint8_t[value.size() + 1];
-    std::memcpy(bytes, value.data(), value.size());
-    return new string_var{static_cast<uint32_t>(value.size()), static_cast<uint32_t>(value.size()), bytes, copy};
-}
-
 // A small game with one of each kind of run-time state.
 void small_game(world_holder &h, const fs::path &dir) {
     build_fixture("small.txt", dir / "w.vtl");
     ASSERT_EQ(world_load(&h.w, (dir / "w.vtl").c_str(), 0, nullptr, quiet_load()), 0);
     world &w = h.w;
-    w.counter_list = {new_counter("GEMS", 12), new_counter("lives", -3)};
+    w.counter_list = {make_counter("GEMS", 12), make_counter("lives", -3)};
     w.counter_count = 2;
-    w.string_list = {new_string("$name", std::string("a\0b", 3))};
+    w.string_list = {make_string("$name", std::string("a\0b", 3))};
     w.string_count = 1;
     w.sprite_list.assign(sprite_total, sprite{});
     w.sprite_count = sprite_total;

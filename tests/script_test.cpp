@@ -63,9 +63,9 @@ namespace {
 
 struct script_over {};
 
-// A scripted key reaches the input state through the platform's real event
-// queue, one command per poll, with the virtual clock stepping per poll.
-TEST(ScriptRun, EventsTravelThroughTheRealQueue) {
+// A headless platform playing the given script; running out of script
+// throws, so a loop that outlives it fails instead of hanging.
+void start_headless_script(const char *text) {
     config_record c;
     config_defaults(c);
     c.automation.headless = 1;
@@ -74,9 +74,15 @@ TEST(ScriptRun, EventsTravelThroughTheRealQueue) {
     input_reset();
     std::vector<script_op> ops;
     std::string message;
-    ASSERT_TRUE(script_parse("s", "tap a\nwait 2\npress shift+b\n", ops, message));
+    ASSERT_TRUE(script_parse("s", text, ops, message)) << message;
     script_start(ops);
     script_set_end_action([] { throw script_over{}; });
+}
+
+// A scripted key reaches the input state through the platform's real event
+// queue, one command per poll, with the virtual clock stepping per poll.
+TEST(ScriptRun, EventsTravelThroughTheRealQueue) {
+    start_headless_script("tap a\nwait 2\npress shift+b\n");
     uint32_t t0 = ticks_ms();
     update_events();
     EXPECT_EQ(input_state.key_this_update, 'a');
@@ -99,17 +105,7 @@ TEST(ScriptRun, EventsTravelThroughTheRealQueue) {
 // time, each later one sleeps what is left of 30 ms since the previous one
 // (nothing when the loop itself took longer).
 TEST(ScriptRun, PacedPollsAre30MsApart) {
-    config_record c;
-    config_defaults(c);
-    c.automation.headless = 1;
-    platform_init(c);
-    install_platform_input_services({});
-    input_reset();
-    std::vector<script_op> ops;
-    std::string message;
-    ASSERT_TRUE(script_parse("s", "wait 100\n", ops, message));
-    script_start(ops);
-    script_set_end_action([] { throw script_over{}; });
+    start_headless_script("wait 100\n");
     std::vector<uint32_t> starts;
     for (int i = 0; i < 6; i++) {
         starts.push_back(ticks_ms());

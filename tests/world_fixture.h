@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,23 @@
 namespace vtl_test {
 
 namespace fs = std::filesystem;
+
+// Counter and string records as the world owns them, for tests that build
+// run-time state by hand.
+inline vtl::counter *make_counter(const char *name, int32_t value) {
+    char *copy = new char[std::strlen(name) + 1];
+    std::strcpy(copy, name);
+    return new vtl::counter{value, nullptr, nullptr, copy};
+}
+
+inline vtl::string_var *make_string(const char *name, const std::string &value) {
+    char *copy = new char[std::strlen(name) + 1];
+    std::strcpy(copy, name);
+    auto *bytes = new uint8_t[value.size() + 1];
+    std::memcpy(bytes, value.data(), value.size());
+    return new vtl::string_var{static_cast<uint32_t>(value.size()),
+                               static_cast<uint32_t>(value.size()), bytes, copy};
+}
 
 inline std::string fixture_path(const std::string &name) {
     return std::string(VTL_SOURCE_DIR) + "/tests/fixtures/worlds/" + name;

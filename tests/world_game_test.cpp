@@ -17,20 +17,6 @@ using namespace vtl_test;
 
 namespace {
 
-counter *make_counter(const char *name, int32_t value) {
-    char *copy = new char[std::strlen(name) + 1];
-    std::strcpy(copy, name);
-    return new counter{value, nullptr, nullptr, copy};
-}
-
-string_var *make_string(const char *name, const std::string &value) {
-    char *copy = new char[std::strlen(name) + 1];
-    std::strcpy(copy, name);
-    auto *bytes = new uint8_t[value.size() + 1];
-    std::memcpy(bytes, value.data(), value.size());
-    return new string_var{static_cast<uint32_t>(value.size()), static_cast<uint32_t>(value.size()), bytes, copy};
-}
-
 // Loads the full fixture and gives it a game in progress.
 void start_game(world_holder &h, const fs::path &dir) {
     build_fixture("full.txt", dir / "w.vtl");

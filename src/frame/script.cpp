@@ -49,12 +49,12 @@ bool integer(const std::string &s, long lo, long hi, int &out) {
 }
 
 // "KEY" or "MOD+...+KEY"; the modifiers are pushed first and released last.
-bool key_combo(const std::string &spec, script_op &op, std::string &error) {
+bool key_combo(const std::string &combo, script_op &op, std::string &error) {
     size_t start = 0;
     for (;;) {
-        size_t plus = spec.find('+', start);
+        size_t plus = combo.find('+', start);
         // A lone "+" at the end is no key name of ours; keep it whole.
-        std::string part = spec.substr(start, plus == std::string::npos ? plus : plus - start);
+        std::string part = combo.substr(start, plus == std::string::npos ? plus : plus - start);
         static const struct {
             const char *name;
             int code;
@@ -483,10 +483,5 @@ void script_poll() {
 
 void script_set_end_action(void (*action)()) { end_action = action ? action : quit_program; }
 
-std::vector<std::string> script_command_names() {
-    std::vector<std::string> names;
-    for (const auto &c : commands) names.push_back(c.name);
-    return names;
-}
 
 } // namespace vtl

@@ -36,7 +36,5 @@ void script_stop();
 // Runs the script's commands for one poll of the event queue. Ending the
 // script ends the program as its "quit" does.
 void script_poll();
-// Names of every command, for the documentation test.
-std::vector<std::string> script_command_names();
 
 } // namespace vtl

@@ -115,16 +115,12 @@ int run_program(int argc, char **argv) {
         game->speed = game->config_speed = settings.vtl_speed;
         title_standin();
         fade_out_gradual();
-        if (game->loaded) {
-            world_clear_boards(*game);
-            world_clear_state(*game);
-        }
     } else {
         // The title screen never ran: the caller must not take that for a
         // normal end.
         std::fputs("vantorel: the video mode could not be set\n", stderr);
     }
-    world_shutdown(*game);
+    world_shutdown(*game); // clears the boards and state of a loaded world too
     delete game;
     game = nullptr;
     free_resources();
