@@ -1,0 +1,45 @@
+// Labels, subroutines and messages between robots and from the engine.
+#pragma once
+
+namespace vtl {
+
+struct world;
+struct board;
+struct robot;
+
+// Built-in messages the engine raises.
+enum builtin_message : int {
+    msg_touch = 0,
+    msg_bombed = 1,
+    msg_invinco = 2,
+    msg_pushed = 3,
+    msg_playershot = 4,
+    msg_neutralshot = 5,
+    msg_enemyshot = 6,
+    msg_playerhit = 7,
+    msg_lazer = 8,
+    msg_spitfire = 9,
+    msg_justloaded = 10,
+    msg_justentered = 11,
+    msg_goop_touched = 12,
+    msg_playerhurt = 13,
+};
+
+void label_scan(robot &r);
+int label_lookup(const robot &r, const char *name);
+void jump_to(robot &r, int position);
+int message_robot(robot &r, const char *label, int ignore_lock, int return_to_next);
+int message_robot_number(world &w, int id, const char *label, int ignore_lock);
+int message_self(world &w, robot &r, const char *label);
+void message_all(world &w, const char *label);
+void message_named(world &w, const char *name, const char *label, int ignore_lock);
+void raise_builtin(world &w, int id, int code);
+void message_cell(world &w, int sender, int x, int y, const char *label);
+int label_zap(robot &r, const char *name);
+int label_restore(robot &r, const char *name);
+void sensor_order(world &w, int sensor, const char *command);
+void sensor_notify_on(world &w, int sensor);
+void sensor_notify_pushed(world &w, int sensor);
+void robot_clear(board &b, int id);
+
+} // namespace vtl
