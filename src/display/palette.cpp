@@ -10,6 +10,8 @@
 
 namespace vtl {
 
+bool palette_dirty = false;
+
 namespace {
 
 auto &gs = graphics_state;
