@@ -39,6 +39,7 @@ TEST(builtin_lookup, EveryPatternIsFoundByANameItMatches) {
     build_builtin_index();
     for (int i = 0; i < builtin_counter_total(); i++) {
         const builtin_counter &e = builtin_counter_at(i);
+        EXPECT_TRUE(e.get || e.set) << e.pattern;
         std::string name = name_for(e.pattern);
         EXPECT_EQ(find_builtin_counter(name.c_str()), &e) << name;
         // Upper case and mixed case find the same entry.

@@ -150,13 +150,6 @@ constexpr bool table_sorted() {
 }
 static_assert(table_sorted(), "lookups are binary searches: keep the table in order");
 
-constexpr bool every_entry_acts() {
-    for (const builtin_counter &e : builtin_table)
-        if (!e.get && !e.set) return false;
-    return true;
-}
-static_assert(every_entry_acts());
-
 // First and last table position per first byte (letters folded to lower
 // case); first > last means no entry starts with that byte.
 struct letter_range {
