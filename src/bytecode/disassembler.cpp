@@ -1,14 +1,14 @@
 // The disassembler: each command's word, then each entry of its type list in
 // the text form the assembler reads back to the same bytes.
-#include "robots/disassembler.h"
+#include "bytecode/disassembler.h"
 
 #include <cstdio>
 
-#include "engine/things.h"
-#include "frame/paths.h"
-#include "robots/bytecode.h"
-#include "robots/codes.h"
-#include "robots/command_table.h"
+#include "world/things.h"
+#include "platform/paths.h"
+#include "bytecode/bytecode.h"
+#include "bytecode/codes.h"
+#include "bytecode/command_table.h"
 
 namespace vtl {
 

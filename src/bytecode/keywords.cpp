@@ -1,6 +1,6 @@
 // The keyword table and the sorted command words, checked at compile time to
 // be sorted (letter case ignored) so that both can be binary-searched.
-#include "robots/keywords.h"
+#include "bytecode/keywords.h"
 
 namespace vtl {
 

@@ -3,8 +3,8 @@
 // and hands it to the input state.
 #include <SDL.h>
 
-#include "frame/platform.h"
-#include "frame/script.h"
+#include "platform/platform.h"
+#include "program/script.h"
 #include "input/input_state.h"
 
 namespace vtl {

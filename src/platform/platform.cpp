@@ -1,6 +1,6 @@
 // Start and shutdown of the platform library, the clock (real, or virtual in
 // headless runs), sleeping, the pointer and joysticks.
-#include "frame/platform.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "frame/config.h"
+#include "platform/config.h"
 
 namespace vtl {
 

@@ -1,13 +1,13 @@
 // The world lint over every robot program of every board.
-#include "robots/lint.h"
+#include "bytecode/lint.h"
 
 #include <cstdio>
 #include <set>
 #include <string>
 #include <strings.h>
 
-#include "robots/bytecode.h"
-#include "robots/command_table.h"
+#include "bytecode/bytecode.h"
+#include "bytecode/command_table.h"
 #include "world/world.h"
 
 namespace vtl {

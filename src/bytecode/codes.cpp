@@ -1,5 +1,5 @@
 // Word tables of the argument codes.
-#include "robots/codes.h"
+#include "bytecode/codes.h"
 
 namespace vtl {
 

@@ -1,7 +1,7 @@
 // The built-in default settings and the readers of settings files and
 // command-line arguments. The key table and its handlers live in
 // config_keys.cpp.
-#include "frame/config.h"
+#include "platform/config.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "frame/paths.h"
+#include "platform/paths.h"
 
 namespace vtl {
 

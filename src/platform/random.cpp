@@ -1,6 +1,6 @@
 // The random-number generator. The recurrence and the scaling are what worlds
 // depend on; only the first seed is free.
-#include "frame/random.h"
+#include "platform/random.h"
 
 #include <ctime>
 

@@ -7,7 +7,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include "frame/paths.h"
+#include "platform/paths.h"
 
 namespace vtl {
 

@@ -1,7 +1,7 @@
 // Bounds-checked walking of robot programs and the writers of commands.
-#include "robots/bytecode.h"
+#include "bytecode/bytecode.h"
 
-#include "robots/command_table.h"
+#include "bytecode/command_table.h"
 
 namespace vtl {
 

@@ -1,18 +1,18 @@
 // Start-up in its fixed order, the stand-in for the title screen, and
 // shutdown. The platform library starts once the settings are read, because
 // a headless run must choose its video driver before the library starts.
-#include "frame/startup.h"
+#include "program/startup.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 
-#include "frame/config.h"
-#include "frame/paths.h"
-#include "frame/platform.h"
-#include "frame/random.h"
-#include "frame/script.h"
+#include "platform/config.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "program/script.h"
 #include "audio/audio.h"
 #include "display/palette.h"
 #include "display/text_screen.h"

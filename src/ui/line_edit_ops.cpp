@@ -1,6 +1,6 @@
 // Text operations of the line editor. Words are runs of letters and digits
 // in the C library's sense.
-#include "input/line_edit_ops.h"
+#include "ui/line_edit_ops.h"
 
 #include <cctype>
 #include <cstring>

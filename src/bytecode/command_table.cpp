@@ -1,5 +1,5 @@
 // The command table itself, with the command and filler word texts.
-#include "robots/command_table.h"
+#include "bytecode/command_table.h"
 
 namespace vtl {
 

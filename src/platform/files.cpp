@@ -4,7 +4,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include "frame/paths.h"
+#include "platform/paths.h"
 
 namespace vtl {
 

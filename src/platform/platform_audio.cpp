@@ -1,6 +1,6 @@
 // The platform's audio device: its callback runs on the platform's audio
 // thread and hands each buffer to the mixer.
-#include "frame/platform_audio.h"
+#include "platform/platform_audio.h"
 
 #include <SDL.h>
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "robots/lint.h"
+#include "bytecode/lint.h"
 
 namespace vtl {
 

@@ -3,7 +3,7 @@
 // of the allowed keys. Without a window on screen and without a script (the
 // toolkit, or before video starts) the report goes to the error stream and
 // Enter's choice is taken, so that nothing waits for keys that cannot come.
-#include "frame/error.h"
+#include "ui/error.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -11,8 +11,8 @@
 
 #include "display/palette.h"
 #include "display/text_screen.h"
-#include "frame/platform.h"
-#include "frame/script.h"
+#include "platform/platform.h"
+#include "program/script.h"
 #include "input/input_state.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_draw.h"

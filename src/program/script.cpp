@@ -1,6 +1,6 @@
 // The script language: its command table, the parser, and the runner that
 // feeds one command per poll into the platform's event queue.
-#include "frame/script.h"
+#include "program/script.h"
 
 #include <SDL.h>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "display/dumps.h"
-#include "frame/platform.h"
+#include "platform/platform.h"
 #include "input/keycodes.h"
 
 namespace vtl {

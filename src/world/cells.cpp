@@ -1,7 +1,7 @@
 // Placing and removing things on the two cell layers, and drawing cells.
-#include "engine/cells.h"
+#include "world/cells.h"
 
-#include "engine/things.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace vtl {

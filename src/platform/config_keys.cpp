@@ -11,7 +11,7 @@
 #include <strings.h>
 
 #include "counters/name_compare.h"
-#include "frame/config.h"
+#include "platform/config.h"
 #include "input/input_state.h"
 
 namespace vtl {

@@ -1,6 +1,6 @@
 // The assembler: splitting a line into tokens, choosing the command number
 // whose argument list fits them, and encoding the command.
-#include "robots/assembler.h"
+#include "bytecode/assembler.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <strings.h>
 
-#include "frame/paths.h"
-#include "robots/bytecode.h"
-#include "robots/codes.h"
-#include "robots/command_table.h"
-#include "robots/keywords.h"
+#include "platform/paths.h"
+#include "bytecode/bytecode.h"
+#include "bytecode/codes.h"
+#include "bytecode/command_table.h"
+#include "bytecode/keywords.h"
 
 namespace vtl {
 

@@ -1,15 +1,15 @@
 // The line editor's loop: draw the field, present, poll, then one key.
-#include "input/line_editor.h"
+#include "ui/line_editor.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "display/text_screen.h"
-#include "frame/platform.h"
-#include "frame/startup.h"
-#include "frame/config.h"
+#include "platform/platform.h"
+#include "program/startup.h"
+#include "platform/config.h"
 #include "input/input_state.h"
-#include "input/line_edit_ops.h"
+#include "ui/line_edit_ops.h"
 #include "ui/char_selector.h"
 #include "world/world.h"
 
