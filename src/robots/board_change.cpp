@@ -1,18 +1,19 @@
 // The robot commands that sweep the whole board: changing every matching
 // cell into another thing, dropping an avalanche, moving every matching
 // thing one cell.
-#include "engine/cells.h"
 #include "engine/movement.h"
-#include "engine/things.h"
-#include "frame/random.h"
+#include "platform/random.h"
 #include "robots/board_ops.h"
-#include "robots/codes.h"
 #include "robots/messages.h"
+#include "world/cells.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace vtl {
 
 namespace {
+
+constexpr int param_any = 256; // "p??"; bytecode/codes.h cannot come beside engine/movement.h
 
 bool is_robot(int id) { return id == thing_robot || id == thing_pushable_robot; }
 bool is_scroll(int id) { return id == thing_scroll || id == thing_sign; }

@@ -5,16 +5,20 @@
 
 #include <array>
 
-#include "engine/cells.h"
-#include "engine/movement.h"
-#include "engine/things.h"
+#include "bytecode/codes.h"
 #include "robots/board_slots.h"
-#include "robots/codes.h"
 #include "robots/messages.h"
 #include "robots/robot_copy.h"
+#include "world/cells.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace vtl {
+
+// From engine/movement.h, which cannot be included beside bytecode/codes.h:
+// both name their directions dir_north and so on (0-based and 1-based).
+int step_dir(const board &b, int x, int y, int d, int &nx, int &ny);
+int resolve_dir(world &w, int dir, int x, int y, int walk_dir, const int blocked[4]);
 
 namespace {
 
