@@ -16,7 +16,7 @@
 #include "audio/audio.h"
 #include "audio/mixer.h"
 #include "audio/open_stream.h"
-#include "frame/config.h"
+#include "platform/config.h"
 
 #include <tremor/ivorbisfile.h>
 

@@ -18,8 +18,8 @@
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "display/video.h"
-#include "frame/config.h"
-#include "frame/platform.h"
+#include "platform/config.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "audio/sound_effects.h"
 #include "audio/speaker.h"
 #include "audio/wav_stream.h"
-#include "frame/config.h"
+#include "platform/config.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     // libmikmod takes its loaders once per process.

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "frame/config.h"
+#include "platform/config.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "robots/assembler.h"
-#include "robots/bytecode.h"
-#include "robots/disassembler.h"
+#include "bytecode/assembler.h"
+#include "bytecode/bytecode.h"
+#include "bytecode/disassembler.h"
 
 using namespace vtl;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "robots/bytecode.h"
-#include "robots/command_table.h"
-#include "robots/disassembler.h"
+#include "bytecode/bytecode.h"
+#include "bytecode/command_table.h"
+#include "bytecode/disassembler.h"
 
 using namespace vtl;
 

@@ -7,7 +7,7 @@
 
 #include "audio/sound_effects.h"
 #include "audio/speaker.h"
-#include "frame/platform.h"
+#include "platform/platform.h"
 
 namespace vtl::test {
 namespace {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio.h"
-#include "frame/config.h"
+#include "platform/config.h"
 
 namespace vtl::test {
 

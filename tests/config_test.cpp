@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "counters/name_compare.h"
-#include "frame/config.h"
+#include "platform/config.h"
 #include "input/input_state.h"
 
 using namespace vtl;

@@ -10,7 +10,7 @@
 #include "audio/sound_effects.h"
 #include "audio/speaker.h"
 #include "counters/counters.h"
-#include "engine/things.h"
+#include "world/things.h"
 #include "world/world_game.h"
 #include "world_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "display/text_screen.h"
 #include "display/video.h"
 #include "display_support.h"
-#include "frame/config.h"
+#include "platform/config.h"
 #include "input/input_state.h"
 
 namespace vtl::test {

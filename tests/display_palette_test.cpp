@@ -7,7 +7,7 @@
 #include "display/charset.h"
 #include "display/screen_mode.h"
 #include "display_support.h"
-#include "frame/paths.h"
+#include "platform/paths.h"
 
 namespace vtl::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "display/display_startup.h"
 #include "display/graphics_state.h"
 #include "display/palette.h"
-#include "frame/platform.h"
+#include "platform/platform.h"
 
 namespace vtl::test {
 

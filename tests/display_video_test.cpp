@@ -8,7 +8,7 @@
 #include "display/video.h"
 #include "display_png_reader.h"
 #include "display_support.h"
-#include "frame/config.h"
+#include "platform/config.h"
 #include "input/input_state.h"
 
 namespace vtl::test {

@@ -2,10 +2,10 @@
 // path, and its text operations on their own.
 #include <cstring>
 
-#include "frame/config.h"
-#include "frame/startup.h"
-#include "input/line_edit_ops.h"
-#include "input/line_editor.h"
+#include "platform/config.h"
+#include "program/startup.h"
+#include "ui/line_edit_ops.h"
+#include "ui/line_editor.h"
 #include "ui_support.h"
 #include "world/world.h"
 

@@ -8,8 +8,8 @@
 #include <set>
 #include <unistd.h>
 
-#include "frame/paths.h"
-#include "frame/random.h"
+#include "platform/paths.h"
+#include "platform/random.h"
 
 using namespace vtl;
 namespace fs = std::filesystem;

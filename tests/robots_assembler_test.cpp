@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "robots/assembler.h"
-#include "robots/bytecode.h"
-#include "robots/command_table.h"
+#include "bytecode/assembler.h"
+#include "bytecode/bytecode.h"
+#include "bytecode/command_table.h"
 
 namespace vtl {
 namespace {

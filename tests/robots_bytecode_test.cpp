@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "robots/bytecode.h"
-#include "robots/command_table.h"
+#include "bytecode/bytecode.h"
+#include "bytecode/command_table.h"
 
 namespace vtl {
 namespace {

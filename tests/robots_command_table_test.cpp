@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "robots/assembler.h"
-#include "robots/command_table.h"
+#include "bytecode/assembler.h"
+#include "bytecode/command_table.h"
 
 namespace vtl {
 namespace {

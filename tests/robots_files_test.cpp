@@ -8,9 +8,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "frame/paths.h"
-#include "robots/assembler.h"
-#include "robots/disassembler.h"
+#include "platform/paths.h"
+#include "bytecode/assembler.h"
+#include "bytecode/disassembler.h"
 
 namespace vtl {
 namespace {

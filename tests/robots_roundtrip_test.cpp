@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/things.h"
-#include "robots/assembler.h"
-#include "robots/bytecode.h"
-#include "robots/codes.h"
-#include "robots/command_table.h"
-#include "robots/disassembler.h"
-#include "robots/keywords.h"
+#include "world/things.h"
+#include "bytecode/assembler.h"
+#include "bytecode/bytecode.h"
+#include "bytecode/codes.h"
+#include "bytecode/command_table.h"
+#include "bytecode/disassembler.h"
+#include "bytecode/keywords.h"
 
 namespace vtl {
 namespace {

@@ -1,7 +1,7 @@
 // The script language's parser: accepted forms and the messages for bad lines.
 #include <gtest/gtest.h>
 
-#include "frame/script.h"
+#include "program/script.h"
 
 using namespace vtl;
 
@@ -54,9 +54,9 @@ TEST(ScriptParse, BadLinesNameFileLineAndForm) {
 
 #include <SDL.h>
 
-#include "frame/config.h"
-#include "frame/platform.h"
-#include "frame/startup.h"
+#include "platform/config.h"
+#include "platform/platform.h"
+#include "program/startup.h"
 #include "input/input_state.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/things.h"
+#include "world/things.h"
 
 using namespace vtl;
 

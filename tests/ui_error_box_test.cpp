@@ -1,7 +1,7 @@
 // The error box through scripted keys: which keys give which choice, the
 // box's lines, the debug code, the faded screen, and Exit ending the run.
 #include "display/palette.h"
-#include "frame/error.h"
+#include "ui/error.h"
 #include "ui_support.h"
 
 namespace vtl::test {

@@ -13,11 +13,11 @@
 #include "display/display_startup.h"
 #include "display/graphics_state.h"
 #include "display/palette.h"
-#include "frame/config.h"
-#include "frame/platform.h"
-#include "frame/script.h"
+#include "platform/config.h"
+#include "platform/platform.h"
+#include "program/script.h"
 #include "input/input_state.h"
-#include "input/line_editor.h"
+#include "ui/line_editor.h"
 #include "ui/screen_stack.h"
 
 namespace vtl::test {

@@ -9,7 +9,7 @@
 
 #include "display/charset.h"
 #include "display/palette.h"
-#include "engine/things.h"
+#include "world/things.h"
 #include "world/world_file.h"
 #include "world/world_graphics.h"
 #include "world_fixture.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/things.h"
+#include "world/things.h"
 #include "world/world.h"
 
 using namespace vtl;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/things.h"
+#include "world/things.h"
 #include "world/byte_io.h"
 #include "world/records.h"
 #include "world/world.h"

@@ -7,8 +7,8 @@
 
 #include "display/charset.h"
 #include "display/palette.h"
-#include "engine/cells.h"
-#include "engine/things.h"
+#include "world/cells.h"
+#include "world/things.h"
 #include "world/world_file.h"
 #include "world/world_graphics.h"
 #include "world/world_text.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "robots/assembler.h"
+#include "bytecode/assembler.h"
 #include "tool_files.h"
 #include "vtl_commands.h"
 

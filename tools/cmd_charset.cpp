@@ -13,9 +13,9 @@
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "display/video.h"
-#include "frame/config.h"
-#include "frame/paths.h"
-#include "frame/platform.h"
+#include "platform/config.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
 #include "input/input_state.h"
 #include "vtl_commands.h"
 

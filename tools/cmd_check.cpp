@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "robots/lint.h"
+#include "bytecode/lint.h"
 #include "vtl_commands.h"
 #include "world/world.h"
 #include "world/world_file.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "frame/config.h"
-#include "robots/bytecode.h"
-#include "robots/disassembler.h"
+#include "platform/config.h"
+#include "bytecode/bytecode.h"
+#include "bytecode/disassembler.h"
 #include "tool_files.h"
 #include "vtl_commands.h"
 

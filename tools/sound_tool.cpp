@@ -11,8 +11,8 @@
 #include "audio/audio.h"
 #include "audio/sound_effects.h"
 #include "audio/speaker.h"
-#include "frame/config.h"
-#include "frame/platform.h"
+#include "platform/config.h"
+#include "platform/platform.h"
 #include "vtl_commands.h"
 
 namespace vtl {

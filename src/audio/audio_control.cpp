@@ -9,9 +9,9 @@
 #include "audio/module_stream.h"
 #include "audio/open_stream.h"
 #include "audio/speaker.h"
-#include "frame/config.h"
-#include "frame/platform.h"
-#include "frame/platform_audio.h"
+#include "platform/config.h"
+#include "platform/platform.h"
+#include "platform/platform_audio.h"
 
 namespace vtl {
 

@@ -11,7 +11,7 @@
 #include "audio/module_stream.h"
 #include "audio/ogg_stream.h"
 #include "audio/wav_stream.h"
-#include "frame/paths.h"
+#include "platform/paths.h"
 
 namespace vtl {
 

@@ -3,7 +3,7 @@
 #include "display/board_draw.h"
 
 #include "display/board_window.h"
-#include "engine/cells.h"
+#include "world/cells.h"
 #include "world/world.h"
 
 namespace vtl {

@@ -13,8 +13,8 @@
 #include "display/sdl_window.h"
 #include "display/text_screen.h"
 #include "display/video.h"
-#include "frame/config.h"
-#include "frame/platform.h"
+#include "platform/config.h"
+#include "platform/platform.h"
 
 namespace vtl {
 

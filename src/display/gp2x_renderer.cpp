@@ -11,7 +11,7 @@
 #include "display/sdl_window.h"
 #include "display/text_screen.h"
 #include "display/video.h"
-#include "frame/platform.h"
+#include "platform/platform.h"
 
 namespace vtl {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "display/text_screen.h"
-#include "frame/platform.h"
+#include "platform/platform.h"
 
 namespace vtl {
 

@@ -6,7 +6,7 @@
 
 #include "display/graphics_state.h"
 #include "display/palette.h"
-#include "frame/paths.h"
+#include "platform/paths.h"
 
 namespace vtl {
 

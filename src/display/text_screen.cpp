@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "display/charset.h"
-#include "frame/platform.h"
+#include "platform/platform.h"
 #include "input/input_state.h"
 
 namespace vtl {

@@ -10,8 +10,8 @@
 #include "display/renderers.h"
 #include "display/sdl_window.h"
 #include "display/text_screen.h"
-#include "frame/config.h"
-#include "frame/platform.h"
+#include "platform/config.h"
+#include "platform/platform.h"
 #include "input/input_state.h"
 
 namespace vtl {

@@ -7,7 +7,7 @@
 #include "counters/expressions.h"
 #include "counters/strings.h"
 #include "engine/movement.h"
-#include "robots/bytecode.h"
+#include "bytecode/bytecode.h"
 #include "robots/commands.h"
 #include "robots/interpreter.h"
 #include "robots/messages.h"

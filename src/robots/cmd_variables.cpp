@@ -4,7 +4,7 @@
 
 #include "counters/counters.h"
 #include "counters/strings.h"
-#include "frame/random.h"
+#include "platform/random.h"
 #include "robots/commands.h"
 #include "world/world.h"
 

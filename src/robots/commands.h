@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <span>
 
-#include "robots/command_table.h"
+#include "bytecode/command_table.h"
 
 namespace vtl {
 

@@ -3,15 +3,29 @@
 #include "audio/audio.h"
 #include "counters/counters.h"
 #include "engine/movement.h"
-#include "engine/things.h"
+#include "world/things.h"
 #include "input/input_state.h"
-#include "robots/codes.h"
 #include "robots/interpreter.h"
 #include "world/world.h"
 
 namespace vtl {
 
 namespace {
+
+// Condition and direction codes of the bytecode. bytecode/codes.h names
+// them too, but its direction names clash with engine/movement.h's.
+enum : int {
+    cond_walking, cond_swimming, cond_firewalking, cond_touching, cond_blocked,
+    cond_aligned, cond_alignedns, cond_alignedew, cond_lastshot, cond_lasttouch,
+    cond_rightpressed, cond_leftpressed, cond_uppressed, cond_downpressed,
+    cond_spacepressed, cond_delpressed, cond_musicon, cond_pcsfxon,
+};
+constexpr int dir_idle = 0, dir_anydir = 12, dir_nodir = 14;
+
+bool takes_direction(int c) {
+    return c == cond_walking || c == cond_touching || c == cond_blocked || c == cond_lastshot ||
+           c == cond_lasttouch;
+}
 
 int clamp(int v, int size) { return v < 0 ? 0 : v >= size ? size - 1 : v; }
 
@@ -30,7 +44,7 @@ bool touching(world &w, int id, int x, int y, int d) {
     return d == dir_nodir ? !any : any;
 }
 
-bool blocked_test(world &w, int id, int x, int y, const int robot_blocked[4], int d) {
+bool blocked_test(world &w, int id, const int robot_blocked[4], int d) {
     int flags[4] = {robot_blocked[0], robot_blocked[1], robot_blocked[2], robot_blocked[3]};
     if (w.rel_single == 2) {
         compute_blocked(w, w.player_x, w.player_y, id, flags);
@@ -56,7 +70,7 @@ bool condition_holds(world &w, int id, int x, int y, int walk_direction, const i
                      int code) {
     int condition = code & 0xFF;
     int d = 0;
-    if (condition_takes_direction(condition))
+    if (takes_direction(condition))
         d = resolve_dir(w, (code >> 8) & 0xFF, x, y, walk_direction, blocked);
     switch (condition) {
     case cond_walking:
@@ -72,7 +86,7 @@ bool condition_holds(world &w, int id, int x, int y, int walk_direction, const i
         return id != 0 && (u == thing_fire || u == thing_lava);
     }
     case cond_touching: return touching(w, id, x, y, d);
-    case cond_blocked: return blocked_test(w, id, x, y, blocked, d);
+    case cond_blocked: return blocked_test(w, id, blocked, d);
     case cond_aligned: return id != 0 && (x == w.player_x || y == w.player_y);
     case cond_alignedns: return id != 0 && x == w.player_x;
     case cond_alignedew: return id != 0 && y == w.player_y;

@@ -3,8 +3,8 @@
 #include "robots/interpreter.h"
 
 #include "engine/movement.h"
-#include "engine/things.h"
-#include "robots/bytecode.h"
+#include "world/things.h"
+#include "bytecode/bytecode.h"
 #include "robots/commands.h"
 #include "robots/messages.h"
 #include "world/world.h"

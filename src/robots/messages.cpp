@@ -4,8 +4,8 @@
 
 #include <strings.h>
 
-#include "engine/things.h"
-#include "robots/bytecode.h"
+#include "world/things.h"
+#include "bytecode/bytecode.h"
 #include "world/world.h"
 
 namespace vtl {

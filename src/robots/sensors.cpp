@@ -5,9 +5,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/cells.h"
+#include "world/cells.h"
 #include "engine/movement.h"
-#include "engine/things.h"
+#include "world/things.h"
 #include "robots/messages.h"
 #include "world/world.h"
 

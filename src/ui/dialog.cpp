@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "display/text_screen.h"
-#include "frame/platform.h"
+#include "platform/platform.h"
 #include "input/input_state.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_draw.h"

@@ -5,7 +5,7 @@
 #include "audio/sound_effects.h"
 #include "display/text_screen.h"
 #include "input/input_state.h"
-#include "input/line_editor.h"
+#include "ui/line_editor.h"
 #include "ui/element_kinds.h"
 
 namespace vtl {

@@ -5,7 +5,7 @@
 #include <strings.h>
 
 #include "display/text_screen.h"
-#include "frame/platform.h"
+#include "platform/platform.h"
 #include "input/input_state.h"
 #include "ui/element_kinds.h"
 #include "ui/ui_draw.h"

@@ -11,10 +11,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "frame/error.h"
-#include "frame/paths.h"
+#include "ui/error.h"
+#include "platform/paths.h"
 #include "input/input_state.h"
-#include "input/line_editor.h"
+#include "ui/line_editor.h"
 #include "ui/dialog.h"
 #include "ui/file_list.h"
 #include "ui/file_ops.h"

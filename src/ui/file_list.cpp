@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "frame/paths.h"
+#include "platform/paths.h"
 
 namespace vtl {
 

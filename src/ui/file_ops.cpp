@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "frame/paths.h"
+#include "platform/paths.h"
 
 namespace vtl {
 

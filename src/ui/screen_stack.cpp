@@ -3,7 +3,7 @@
 #include "ui/screen_stack.h"
 
 #include "display/text_screen.h"
-#include "frame/error.h"
+#include "ui/error.h"
 
 namespace vtl {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "engine/things.h"
 #include "world/robot_labels.h"
+#include "world/things.h"
 
 namespace vtl {
 

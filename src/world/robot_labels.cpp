@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <strings.h>
 
-#include "robots/bytecode.h"
-#include "robots/command_table.h"
+#include "bytecode/bytecode.h"
+#include "bytecode/command_table.h"
 #include "world/world.h"
 
 namespace vtl {

@@ -8,7 +8,7 @@
 
 #include "display/palette.h"
 #include "display/screen_mode.h"
-#include "frame/paths.h"
+#include "platform/paths.h"
 
 namespace vtl {
 

@@ -6,7 +6,7 @@
 #include <strings.h>
 
 #include "audio/audio.h"
-#include "engine/things.h"
+#include "world/things.h"
 
 namespace vtl {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "frame/config.h"
+#include "platform/config.h"
 
 namespace vtl {
 

@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include "counters/counters.h"
-#include "engine/cells.h"
-#include "engine/things.h"
-#include "frame/config.h"
-#include "frame/error.h"
-#include "frame/paths.h"
+#include "world/cells.h"
+#include "world/things.h"
+#include "platform/config.h"
+#include "ui/error.h"
+#include "platform/paths.h"
 #include "world/byte_io.h"
 #include "world/records.h"
 #include "world/save_blocks.h"

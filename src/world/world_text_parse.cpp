@@ -11,9 +11,9 @@
 #include <map>
 #include <sys/stat.h>
 
-#include "engine/cells.h"
-#include "engine/things.h"
+#include "world/cells.h"
 #include "world/robot_labels.h"
+#include "world/things.h"
 #include "world/records.h"
 #include "world/world_text.h"
 #include "world/world_text_shared.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/things.h"
-#include "robots/assembler.h"
+#include "world/things.h"
+#include "bytecode/assembler.h"
 
 namespace vtl {
 

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "frame/error.h"
-#include "frame/paths.h"
+#include "ui/error.h"
+#include "platform/paths.h"
 #include "world/byte_io.h"
 #include "world/records.h"
 #include "world/save_blocks.h"

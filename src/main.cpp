@@ -1,4 +1,0 @@
-// The player's entry point.
-#include "frame/startup.h"
-
-int main(int argc, char **argv) { return vtl::run_program(argc, argv); }

@@ -1,0 +1,120 @@
+// Start and shutdown of the platform library, the clock (real, or virtual in
+// headless runs), sleeping, the pointer and joysticks.
+#include "platform/platform.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/config.h"
+
+namespace vtl {
+
+namespace {
+
+bool virtual_clock = false;
+uint32_t virtual_now = 0;
+void (*clock_listener)(uint32_t) = nullptr;
+void (*quit_hooks[8])() = {};
+int quit_hook_count = 0;
+
+constexpr const char *menu_dir = "/usr/gp2x";
+constexpr const char *menu_program = "/usr/gp2x/gp2xmenu";
+
+bool has_display() {
+    if (std::getenv("SDL_VIDEODRIVER")) return true;
+    if (std::getenv("DISPLAY")) return true;
+    struct stat st;
+    return ::stat("/dev/fb0", &st) == 0;
+}
+
+// Drivers that draw pictures with letters on the terminal are no display.
+bool text_art_driver() {
+    char name[32] = "";
+    if (!SDL_VideoDriverName(name, sizeof name)) return false;
+    return std::strcmp(name, "caca") == 0 || std::strcmp(name, "aalib") == 0;
+}
+
+constexpr const char *no_display_message =
+    "vantorel: no display to show the game on (DISPLAY is not set and there is no "
+    "framebuffer); run with headless=1 to play without one\n";
+
+} // namespace
+
+int platform_init(const config_record &config) {
+    bool headless = config.automation.headless != 0;
+    if (headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        virtual_clock = true;
+    } else if (!has_display()) {
+        std::fputs(no_display_message, stderr);
+        std::exit(1);
+    }
+    Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_NOPARACHUTE;
+    if (SDL_Init(systems) != 0) {
+        std::fprintf(stderr, "vantorel: the video library did not start: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    if (!headless && text_art_driver()) {
+        SDL_Quit();
+        std::fputs(no_display_message, stderr);
+        std::exit(1);
+    }
+    // A machine without a sound device plays silently.
+    if (!headless) SDL_InitSubSystem(SDL_INIT_AUDIO);
+    SDL_EnableUNICODE(1);
+    return 1;
+}
+
+void platform_on_quit(void (*hook)()) {
+    if (quit_hook_count < 8) quit_hooks[quit_hook_count++] = hook;
+}
+
+void platform_quit(int status) {
+    for (int i = quit_hook_count - 1; i >= 0; i--) quit_hooks[i]();
+    quit_hook_count = 0;
+    SDL_Quit();
+    std::fflush(stdout);
+    if (::access(menu_program, X_OK) == 0 && ::chdir(menu_dir) == 0)
+        ::execl(menu_program, menu_program, static_cast<char *>(nullptr));
+    std::exit(status);
+}
+
+uint32_t ticks_ms() { return virtual_clock ? virtual_now : SDL_GetTicks(); }
+
+void advance_virtual_clock(uint32_t ms) {
+    if (!virtual_clock) return;
+    virtual_now += ms;
+    if (clock_listener) clock_listener(virtual_now);
+}
+
+void sleep_ms(uint32_t ms) {
+    if (virtual_clock)
+        advance_virtual_clock(ms);
+    else
+        SDL_Delay(ms);
+}
+
+bool clock_is_virtual() { return virtual_clock; }
+void set_virtual_clock(bool on) { virtual_clock = on; }
+void set_clock_listener(void (*listener)(uint32_t now_ms)) { clock_listener = listener; }
+
+void move_pointer_to(int x, int y) {
+    if (SDL_GetVideoSurface()) SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+}
+
+void open_joysticks() {
+    int count = SDL_NumJoysticks();
+    for (int i = 0; i < count && i < 16; i++) SDL_JoystickOpen(i);
+    SDL_JoystickEventState(SDL_ENABLE);
+}
+
+uint32_t video_flags(int depth, int fullscreen, int resizable) {
+    if (fullscreen) return SDL_FULLSCREEN | (depth == 8 ? SDL_HWPALETTE : 0);
+    return resizable ? SDL_RESIZABLE : 0;
+}
+
+} // namespace vtl

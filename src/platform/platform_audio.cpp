@@ -1,0 +1,44 @@
+// The platform's audio device: its callback runs on the platform's audio
+// thread and hands each buffer to the mixer.
+#include "platform/platform_audio.h"
+
+#include <SDL.h>
+
+#include "audio/audio.h"
+
+namespace vtl {
+
+namespace {
+
+bool device_open = false;
+
+void device_callback(void *, Uint8 *stream, int len) { audio_callback(stream, len); }
+
+} // namespace
+
+uint32_t open_audio(int32_t rate, uint32_t buffer_frames) {
+    close_audio();
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_S16LSB;
+    want.channels = 2;
+    want.samples = static_cast<Uint16>(buffer_frames);
+    want.callback = device_callback;
+    want.userdata = nullptr;
+    // Without an obtained format the platform converts to exactly this format
+    // and rate, and writes the buffer size it chose back into want.
+    if (SDL_OpenAudio(&want, nullptr) != 0) return 0;
+    device_open = true;
+    uint32_t granted = want.samples ? want.samples : buffer_frames;
+    SDL_PauseAudio(0);
+    return granted;
+}
+
+void close_audio() {
+    if (!device_open) return;
+    SDL_CloseAudio();
+    device_open = false;
+}
+
+} // namespace vtl

@@ -1,0 +1,78 @@
+// The critical resource files that must stand beside the program.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/paths.h"
+
+namespace vtl {
+
+namespace {
+
+struct resource_entry {
+    const char *name;
+    std::string path; // empty until located
+};
+
+resource_entry resources[resource_count] = {
+    {"config.txt", {}},    {"vtl_ascii.chr", {}},   {"vtl_blank.chr", {}}, {"vtl_default.chr", {}},
+    {"vtl_svtl.chr", {}}, {"vtl_edit.chr", {}},   {"svtl.pal", {}},
+};
+
+char program_directory[max_path];
+
+// The directory of the program. A bare command name was found on the search
+// path, so its directory is that of the running executable.
+void program_location(const char *program_path, char *out) {
+    dir_part(program_path, out, max_path);
+    if (out[0] || std::strchr(program_path, '/')) return;
+    char exe[max_path];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return;
+    exe[n] = 0;
+    dir_part(exe, out, max_path);
+}
+
+} // namespace
+
+int locate_resources(const char *program_path) {
+    char dir[max_path];
+    program_location(program_path ? program_path : "", dir);
+    if (dir[0] && ::chdir(dir) != 0) dir[0] = 0;
+    if (!::getcwd(program_directory, sizeof program_directory)) program_directory[0] = 0;
+    for (auto &entry : resources) {
+        std::string path = std::string(program_directory) + "/" + entry.name;
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) entry.path = path;
+    }
+    if (::chdir(program_directory) != 0) { /* stays where it is */
+    }
+    int result = 0;
+    for (auto &entry : resources) {
+        if (!entry.path.empty()) continue;
+        std::fprintf(stderr, "Failed to locate critical resource '%s'.\n", entry.name);
+        result = 1;
+    }
+    return result;
+}
+
+const char *resource_path(int index) {
+    if (index < 0 || index >= resource_count || resources[index].path.empty()) return nullptr;
+    return resources[index].path.c_str();
+}
+
+const char *resource_name(int index) {
+    return index >= 0 && index < resource_count ? resources[index].name : nullptr;
+}
+
+const char *program_dir() { return program_directory; }
+
+void free_resources() {
+    for (auto &entry : resources) entry.path.clear();
+}
+
+} // namespace vtl

@@ -1,0 +1,487 @@
+// The script language: its command table, the parser, and the runner that
+// feeds one command per poll into the platform's event queue.
+#include "program/script.h"
+
+#include <SDL.h>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <strings.h>
+#include <unistd.h>
+
+#include "display/dumps.h"
+#include "platform/platform.h"
+#include "input/keycodes.h"
+
+namespace vtl {
+
+// A parser checks the arguments and fills the op; a runner carries it out
+// and returns how many polls it takes (0: the next command runs at once).
+struct script_command {
+    const char *name;
+    const char *usage;
+    bool (*parse)(const std::string &args, script_op &op, std::string &error);
+    int (*run)(const script_op &op);
+};
+
+namespace {
+
+// ---- Argument helpers
+
+std::vector<std::string> words(const std::string &s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool integer(const std::string &s, long lo, long hi, int &out) {
+    if (s.empty()) return false;
+    char *end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end || errno || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// "KEY" or "MOD+...+KEY"; the modifiers are pushed first and released last.
+bool key_combo(const std::string &combo, script_op &op, std::string &error) {
+    size_t start = 0;
+    for (;;) {
+        size_t plus = combo.find('+', start);
+        // A lone "+" at the end is no key name of ours; keep it whole.
+        std::string part = combo.substr(start, plus == std::string::npos ? plus : plus - start);
+        static const struct {
+            const char *name;
+            int code;
+        } modifiers[] = {{"shift", key_left_shift}, {"ctrl", key_left_ctrl}, {"alt", key_left_alt}};
+        int code = key_code_of_name(part.c_str());
+        for (const auto &m : modifiers)
+            if (strcasecmp(part.c_str(), m.name) == 0) code = m.code;
+        if (code < 0) {
+            error = "unknown key '" + part + "'";
+            return false;
+        }
+        op.numbers.push_back(code);
+        if (plus == std::string::npos) return true;
+        start = plus + 1;
+    }
+}
+
+bool parse_key(const std::string &args, script_op &op, std::string &error) {
+    auto w = words(args);
+    if (w.size() != 1) {
+        error = "expects one key name";
+        return false;
+    }
+    return key_combo(w[0], op, error);
+}
+
+bool parse_numbers(const std::string &args, script_op &op, std::string &error,
+                   std::initializer_list<std::pair<long, long>> ranges, const char *what) {
+    auto w = words(args);
+    if (w.size() != ranges.size()) {
+        error = std::string("expects ") + what;
+        return false;
+    }
+    size_t i = 0;
+    for (auto [lo, hi] : ranges) {
+        int v;
+        if (!integer(w[i], lo, hi, v)) {
+            error = "'" + w[i] + "' is not a number in " + std::to_string(lo) + ".." +
+                    std::to_string(hi);
+            return false;
+        }
+        op.numbers.push_back(v);
+        i++;
+    }
+    return true;
+}
+
+bool parse_text(const std::string &args, script_op &op, std::string &error) {
+    if (args.empty()) {
+        error = "expects text";
+        return false;
+    }
+    op.text = args;
+    return true;
+}
+
+bool parse_nothing(const std::string &args, script_op &, std::string &error) {
+    if (words(args).empty()) return true;
+    error = "takes no arguments";
+    return false;
+}
+
+// ---- Events
+
+int modifier_state = 0; // KMOD_ bits the script holds
+
+int modifier_bit(int code) {
+    switch (code) {
+    case key_left_shift: return KMOD_LSHIFT;
+    case key_right_shift: return KMOD_RSHIFT;
+    case key_left_ctrl: return KMOD_LCTRL;
+    case key_right_ctrl: return KMOD_RCTRL;
+    case key_left_alt: return KMOD_LALT;
+    case key_right_alt: return KMOD_RALT;
+    default: return 0;
+    }
+}
+
+// The character a key gives, as the platform would report it.
+uint16_t text_of_key(int code) {
+    bool shift = modifier_state & KMOD_SHIFT;
+    // A keyboard gives the control characters 1..26 for Ctrl with a letter.
+    if (code >= 'a' && code <= 'z' && (modifier_state & KMOD_CTRL))
+        return static_cast<uint16_t>(code - 'a' + 1);
+    if (code >= 'a' && code <= 'z') return static_cast<uint16_t>(shift ? code - 32 : code);
+    if (code == key_backspace || code == key_tab || code == key_return || code == key_escape ||
+        (code >= 32 && code < 127))
+        return static_cast<uint16_t>(code);
+    return 0;
+}
+
+void push_key(bool down, int symbol, uint16_t text) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = static_cast<SDLKey>(symbol);
+    e.key.keysym.mod = static_cast<SDLMod>(modifier_state);
+    e.key.keysym.unicode = down ? text : 0;
+    SDL_PushEvent(&e);
+}
+
+void press_combo(const std::vector<int> &keys) {
+    for (int code : keys) {
+        modifier_state |= modifier_bit(code);
+        push_key(true, code, text_of_key(code));
+    }
+}
+
+void release_combo(const std::vector<int> &keys) {
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        push_key(false, *it, 0);
+        modifier_state &= ~modifier_bit(*it);
+    }
+}
+
+std::vector<int> pending_release;
+
+int run_press(const script_op &op) {
+    press_combo(op.numbers);
+    return 1;
+}
+
+int run_release(const script_op &op) {
+    release_combo(op.numbers);
+    return 1;
+}
+
+int run_tap(const script_op &op) {
+    press_combo(op.numbers);
+    pending_release = op.numbers;
+    return 1;
+}
+
+// One character per poll: a press carrying the character, then its release.
+int run_char(const script_op &op) {
+    uint16_t ch = static_cast<uint16_t>(op.numbers[0]);
+    int symbol = 0;
+    if (ch >= 'A' && ch <= 'Z')
+        symbol = ch + 32;
+    else if (ch < 128 && key_code_of_symbol(ch) == ch)
+        symbol = ch;
+    push_key(true, symbol, ch);
+    push_key(false, symbol, 0);
+    return 1;
+}
+
+int run_wait(const script_op &op) { return op.numbers[0]; }
+
+int run_pad_button(const script_op &op, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.which = static_cast<Uint8>(op.numbers[0] - 1);
+    e.jbutton.button = static_cast<Uint8>(op.numbers[1] - 1);
+    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+    return 1;
+}
+int run_pad_press(const script_op &op) { return run_pad_button(op, true); }
+int run_pad_release(const script_op &op) { return run_pad_button(op, false); }
+
+int run_pad_axis(const script_op &op) {
+    SDL_Event e{};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.which = static_cast<Uint8>(op.numbers[0] - 1);
+    e.jaxis.axis = static_cast<Uint8>(op.numbers[1] - 1);
+    e.jaxis.value = static_cast<Sint16>(op.numbers[2]);
+    SDL_PushEvent(&e);
+    return 1;
+}
+
+int mouse_x = 0, mouse_y = 0, mouse_buttons = 0;
+
+int run_mouse_move(const script_op &op) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    mouse_x = op.numbers[0];
+    mouse_y = op.numbers[1];
+    e.motion.x = static_cast<Uint16>(mouse_x);
+    e.motion.y = static_cast<Uint16>(mouse_y);
+    e.motion.state = static_cast<Uint8>(mouse_buttons);
+    SDL_PushEvent(&e);
+    return 1;
+}
+
+int run_mouse_button(const script_op &op, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = static_cast<Uint8>(op.numbers[0]);
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<Uint16>(mouse_x);
+    e.button.y = static_cast<Uint16>(mouse_y);
+    int bit = 1 << (op.numbers[0] - 1);
+    mouse_buttons = down ? mouse_buttons | bit : mouse_buttons & ~bit;
+    SDL_PushEvent(&e);
+    return 1;
+}
+int run_mouse_press(const script_op &op) { return run_mouse_button(op, true); }
+int run_mouse_release(const script_op &op) { return run_mouse_button(op, false); }
+
+int run_log(const script_op &op) {
+    std::printf("[%u] %s\n", ticks_ms(), op.text.c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+int run_quit(const script_op &) { platform_quit(0); }
+
+// Dumps name their file relative to the directory the player started in, so
+// that a world changing the working directory does not move them.
+int run_dump(const script_op &op, int (*write)(const char *)) {
+    if (write(op.text.c_str()) != 0)
+        std::fprintf(stderr, "vantorel: script line %d: cannot write '%s'\n", op.line,
+                     op.text.c_str());
+    return 0;
+}
+int run_screen(const script_op &op) { return run_dump(op, write_screen_text); }
+int run_screenshot(const script_op &op) { return run_dump(op, write_screenshot); }
+int run_framebuffer(const script_op &op) { return run_dump(op, write_framebuffer_png); }
+
+// ---- Parsers needing ranges
+
+bool parse_wait(const std::string &a, script_op &op, std::string &e) {
+    return parse_numbers(a, op, e, {{0, INT_MAX}}, "a number of polls");
+}
+bool parse_pad_button(const std::string &a, script_op &op, std::string &e) {
+    return parse_numbers(a, op, e, {{1, 16}, {1, 256}}, "a pad number and a button number");
+}
+bool parse_pad_axis(const std::string &a, script_op &op, std::string &e) {
+    return parse_numbers(a, op, e, {{1, 16}, {1, 16}, {-32768, 32767}},
+                         "a pad number, an axis number and a value");
+}
+bool parse_mouse_move(const std::string &a, script_op &op, std::string &e) {
+    return parse_numbers(a, op, e, {{0, 65535}, {0, 65535}}, "device x and y");
+}
+// A file name: the rest of the line, which may hold spaces.
+bool parse_file(const std::string &args, script_op &op, std::string &error) {
+    if (args.empty()) {
+        error = "expects a file name";
+        return false;
+    }
+    op.text = args;
+    char cwd[4096];
+    if (op.text[0] != '/' && ::getcwd(cwd, sizeof cwd)) op.text = std::string(cwd) + "/" + op.text;
+    return true;
+}
+
+bool parse_mouse_button(const std::string &a, script_op &op, std::string &e) {
+    return parse_numbers(a, op, e, {{1, 5}}, "a button number 1..5");
+}
+
+constexpr script_command commands[] = {
+    {"wait", "wait N", parse_wait, run_wait},
+    {"press", "press KEY", parse_key, run_press},
+    {"release", "release KEY", parse_key, run_release},
+    {"tap", "tap KEY", parse_key, run_tap},
+    {"type", "type TEXT", parse_text, nullptr},
+    {"pad_press", "pad_press PAD BUTTON", parse_pad_button, run_pad_press},
+    {"pad_release", "pad_release PAD BUTTON", parse_pad_button, run_pad_release},
+    {"pad_axis", "pad_axis PAD AXIS VALUE", parse_pad_axis, run_pad_axis},
+    {"mouse_move", "mouse_move X Y", parse_mouse_move, run_mouse_move},
+    {"mouse_press", "mouse_press BUTTON", parse_mouse_button, run_mouse_press},
+    {"mouse_release", "mouse_release BUTTON", parse_mouse_button, run_mouse_release},
+    {"log", "log TEXT", parse_text, run_log},
+    {"screen", "screen FILE", parse_file, run_screen},
+    {"screenshot", "screenshot FILE", parse_file, run_screenshot},
+    {"framebuffer", "framebuffer FILE", parse_file, run_framebuffer},
+    {"quit", "quit", parse_nothing, run_quit},
+};
+
+// "type" becomes one of these per character.
+constexpr script_command char_command = {"char", "", nullptr, run_char};
+
+const script_command *find_command(const std::string &name) {
+    for (const auto &c : commands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+// Decodes UTF-8 text into characters; false on a malformed sequence.
+bool decode_utf8(const std::string &s, std::vector<int> &out) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80             ? 0
+                : (c & 0xE0) == 0xC0 ? 1
+                : (c & 0xF0) == 0xE0 ? 2
+                : (c & 0xF8) == 0xF0 ? 3
+                                     : -1;
+        if (n < 0 || i + n >= s.size()) return false;
+        int cp = n == 0 ? c : n == 1 ? c & 0x1F : n == 2 ? c & 0x0F : c & 0x07;
+        for (int k = 1; k <= n; k++) {
+            unsigned char d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        out.push_back(cp);
+        i += n + 1;
+    }
+    return true;
+}
+
+struct script_runner {
+    std::vector<script_op> ops;
+    size_t next = 0;
+    int polls_left = 0;
+    bool active = false;
+} runner;
+
+void quit_program() { platform_quit(0); }
+void (*end_action)() = quit_program;
+
+} // namespace
+
+bool script_parse(const char *name, const std::string &text, std::vector<script_op> &ops,
+                  std::string &message) {
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        number++;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        size_t gap = line.find_first_of(" \t", first);
+        std::string word = line.substr(first, gap == std::string::npos ? gap : gap - first);
+        std::string args;
+        if (gap != std::string::npos) {
+            size_t a = line.find_first_not_of(" \t", gap);
+            if (a != std::string::npos) args = line.substr(a);
+        }
+        auto fail = [&](const std::string &why) {
+            message = std::string(name) + ":" + std::to_string(number) + ": " + why;
+            return false;
+        };
+        const script_command *command = find_command(word);
+        if (!command) return fail("unknown command '" + word + "'");
+        script_op op;
+        op.command = command;
+        op.line = number;
+        std::string error;
+        if (!command->parse(args, op, error)) return fail(word + " " + error + " (" +
+                                                          command->usage + ")");
+        if (std::strcmp(command->name, "type") == 0) {
+            std::vector<int> chars;
+            if (!decode_utf8(op.text, chars)) return fail("type text is not valid UTF-8");
+            for (int ch : chars) {
+                if (ch > 0xFFFF) return fail("type text holds a character beyond 16 bits");
+                script_op c;
+                c.command = &char_command;
+                c.line = number;
+                c.numbers = {ch};
+                ops.push_back(c);
+            }
+            continue;
+        }
+        ops.push_back(std::move(op));
+    }
+    return true;
+}
+
+bool script_load(const char *path, std::string &message) {
+    // Scripts are small; a device that never ends (or a wrong name pointing
+    // at some huge file) is refused instead of being read into memory.
+    constexpr size_t max_script_bytes = 16 << 20;
+    FILE *file = std::fopen(path, "rb");
+    if (!file) {
+        message = std::string(path) + ": cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    char block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0 && text.size() <= max_script_bytes)
+        text.append(block, got);
+    bool failed = std::ferror(file) != 0;
+    int read_errno = errno;
+    std::fclose(file);
+    if (failed) {
+        message = std::string(path) + ": cannot be read: " + std::strerror(read_errno);
+        return false;
+    }
+    if (text.size() > max_script_bytes) {
+        message = std::string(path) + ": too long for a script (more than 16 MiB)";
+        return false;
+    }
+    std::vector<script_op> ops;
+    if (!script_parse(path, text, ops, message)) return false;
+    script_start(std::move(ops));
+    return true;
+}
+
+void script_start(std::vector<script_op> ops) {
+    runner = script_runner{};
+    runner.ops = std::move(ops);
+    runner.active = true;
+    pending_release.clear();
+    modifier_state = 0;
+}
+
+bool script_active() { return runner.active; }
+
+void script_stop() {
+    runner = script_runner{};
+    pending_release.clear();
+    modifier_state = 0;
+}
+
+void script_poll() {
+    if (!runner.active) return;
+    if (!pending_release.empty()) {
+        release_combo(pending_release);
+        pending_release.clear();
+    }
+    if (runner.polls_left > 0) {
+        runner.polls_left--;
+        return;
+    }
+    while (runner.next < runner.ops.size()) {
+        const script_op &op = runner.ops[runner.next++];
+        int polls = op.command->run(op);
+        if (polls > 0) {
+            runner.polls_left = polls - 1;
+            return;
+        }
+    }
+    end_action();
+}
+
+void script_set_end_action(void (*action)()) { end_action = action ? action : quit_program; }
+
+
+} // namespace vtl

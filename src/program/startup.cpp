@@ -1,0 +1,130 @@
+// Start-up in its fixed order, the stand-in for the title screen, and
+// shutdown. The platform library starts once the settings are read, because
+// a headless run must choose its video driver before the library starts.
+#include "program/startup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "platform/config.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "program/script.h"
+#include "audio/audio.h"
+#include "display/palette.h"
+#include "display/text_screen.h"
+#include "display/video.h"
+#include "input/input_state.h"
+#include "world/world.h"
+
+namespace vtl {
+
+char startup_dir[512];
+char config_dir[512];
+char curr_file[512];
+char curr_sav[512];
+world *game = nullptr;
+
+void set_program_name(char (&field)[512], const char *name) {
+    std::snprintf(field, sizeof field, "%s", name);
+}
+
+namespace {
+
+
+void change_dir(const char *dir) {
+    if (dir[0] && ::chdir(dir) != 0) std::fprintf(stderr, "vantorel: cannot enter %s\n", dir);
+}
+
+void read_settings(config_record &settings, int argc, char **argv) {
+    dir_part(resource_path(resource_config), config_dir, sizeof config_dir);
+    change_dir(config_dir);
+    config_defaults(settings);
+    config_read_file(settings, resource_path(resource_config));
+    config_read_args(settings, argc, argv);
+    change_dir(startup_dir);
+}
+
+void draw_centred(const char *text, int y, int color) {
+    draw_text_ui(text, 40 - static_cast<int>(std::strlen(text)) / 2, y, color, false);
+}
+
+// Stands in for the title screen: paced polls and presents until escape.
+void title_standin() {
+    clear_text_screen(32, 7);
+    draw_centred("Vantorel", 10, 15);
+    draw_centred("The title screen and play are not built yet.", 12, 7);
+    draw_centred("Press Escape to leave.", 14, 7);
+    fade_in_instant();
+    for (;;) {
+        update_events_paced();
+        present_screen();
+        if (input_state.key_this_update == key_escape) return;
+    }
+}
+
+} // namespace
+
+int run_program(int argc, char **argv) {
+    if (!::getcwd(startup_dir, sizeof startup_dir)) startup_dir[0] = 0;
+    if (locate_resources(argc > 0 ? argv[0] : "") != 0) {
+        free_resources();
+        // Nothing started; on a desktop the status tells the caller so.
+        platform_quit(1);
+    }
+    // The one world record of the run, owned here from start to end. It is
+    // reached from a global because a quit from inside any loop (the error
+    // box's Exit, a script's end) ends the process from there.
+    game = new world;
+    world_init(*game);
+    config_record &settings = game->config;
+    set_program_name(curr_file, "HOLLOWS.VTL");
+    set_program_name(curr_sav, "SAVED.SAV");
+    read_settings(settings, argc, argv);
+
+    if (settings.automation.input_script[0]) {
+        std::string message;
+        if (!script_load(settings.automation.input_script, message)) {
+            std::fprintf(stderr, "vantorel: %s\n", message.c_str());
+            world_shutdown(*game);
+            delete game;
+            game = nullptr;
+            free_resources();
+            return 2;
+        }
+    } else if (settings.automation.headless) {
+        script_start({}); // nothing to play: the run ends at the first poll
+    }
+    if (settings.automation.random_seed) random_set_seed(settings.automation.random_seed);
+
+    platform_init(settings);
+    install_platform_input_services(display_input_services());
+    open_joysticks();
+    set_pointer_size(8, 14);
+    bool video_started = start_video(settings);
+    if (video_started) {
+        start_audio(settings);
+        set_pointer_cell(39, 12);
+        set_cursor_shape(cursor_hidden);
+        reset_scroll_colors(*game);
+        set_program_name(curr_file, settings.startup_file);
+        set_program_name(curr_sav, settings.save_file);
+        game->speed = game->config_speed = settings.vtl_speed;
+        title_standin();
+        fade_out_gradual();
+    } else {
+        // The title screen never ran: the caller must not take that for a
+        // normal end.
+        std::fputs("vantorel: the video mode could not be set\n", stderr);
+    }
+    world_shutdown(*game); // clears the boards and state of a loaded world too
+    delete game;
+    game = nullptr;
+    free_resources();
+    platform_quit(video_started ? 0 : 1);
+}
+
+} // namespace vtl
