@@ -11,6 +11,8 @@
 
 namespace vtl {
 
+char curr_file[max_path];
+
 namespace {
 
 bool exists(const std::string &path) {

@@ -25,7 +25,6 @@ namespace vtl {
 
 char startup_dir[512];
 char config_dir[512];
-char curr_file[512];
 char curr_sav[512];
 world *game = nullptr;
 

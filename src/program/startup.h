@@ -1,6 +1,8 @@
 // The program's start-up and shutdown sequence and the names it sets up.
 #pragma once
 
+#include "platform/paths.h" // curr_file
+
 namespace vtl {
 
 struct world;
@@ -9,7 +11,6 @@ extern world *game;
 
 extern char startup_dir[512];
 extern char config_dir[512];
-extern char curr_file[512]; // the world the title screen plays
 extern char curr_sav[512];  // the save of quicksave and quickload
 
 // Copies a name into one of the 512-byte fields, cut to 511 characters.
