@@ -10,6 +10,8 @@
 
 namespace vtl {
 
+int32_t palette_dirty = 0;
+
 namespace {
 
 auto &gs = graphics_state;

@@ -37,6 +37,11 @@ void restore_default_palette();
 // Default colours into 16..31 at intensity 100.
 void restore_protected_colors();
 
+// Set by whatever changes a colour during a game cycle (robots, colour
+// counters); the cycle clears it at its start and refreshes the palette
+// before presenting when it is set.
+extern int32_t palette_dirty;
+
 void fade_out_gradual();
 void fade_in_gradual();
 void fade_out_instant();
