@@ -142,7 +142,9 @@ int walk_player(world &w, int d) {
         set_player_cell(w, x, y, d);
         return 1;
     }
-    if (thing_has(t, prop_touchable) && t != thing_pushable_robot)
+    // A Bullet is touchable too, but walking into one has its own rule
+    // below; it is no item.
+    if (thing_has(t, prop_touchable) && t != thing_pushable_robot && t != thing_bullet)
         return walk_onto_touchable(w, x, y, d, t);
     if (thing_has(t, prop_floor)) {
         set_player_cell(w, x, y, d);
