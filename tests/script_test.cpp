@@ -46,6 +46,11 @@ TEST(ScriptParse, BadLinesNameFileLineAndForm) {
         {"type \xe2\x82\n", "s.txt:1: type text is not valid UTF-8"},
         {"type \xf0\x9f\x98\x80\n", "s.txt:1: type text holds a character beyond 16 bits"},
         {"log\n", "s.txt:1: log expects text (log TEXT)"},
+        // Bytes of a binary file reach the terminal escaped; printable
+        // UTF-8 stays as it is.
+        {"\x7f" "ELF\x02\x01\x1b[2J\n", "s.txt:1: unknown command '\\x7fELF\\x02\\x01\\x1b[2J'"},
+        {"tap \x1b]0;x\x07\n", "s.txt:1: tap unknown key '\\x1b]0;x\\x07' (tap KEY)"},
+        {"wait \xc3\xa9\xff\\\n", "s.txt:1: wait '\xc3\xa9\\xff\\\\' is not a number in 0..2147483647 (wait N)"},
     };
     for (const auto &k : cases) EXPECT_EQ(parse_error(k.text), k.message) << k.text;
 }

@@ -355,6 +355,36 @@ bool decode_utf8(const std::string &s, std::vector<int> &out) {
     return true;
 }
 
+// Text from a script (or its name) as a message shows it: printable
+// characters as they are, UTF-8 ones included; every other byte, and the
+// backslash, escaped, so a binary file given as a script cannot write
+// control sequences to the terminal.
+std::string shown_text(const std::string &s) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+            i++;
+            continue;
+        }
+        if (c >= 0xC2 && c < 0xF5) {
+            size_t n = c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+            std::vector<int> cp;
+            if (i + n < s.size() && decode_utf8(s.substr(i, n + 1), cp) &&
+                cp.size() == 1 && cp[0] >= 0xA0 && (cp[0] < 0xD800 || cp[0] > 0xDFFF) && cp[0] <= 0x10FFFF) {
+                out += s.substr(i, n + 1);
+                i += n + 1;
+                continue;
+            }
+        }
+        out += c == '\\' ? std::string("\\\\") : std::string("\\x") + hex[c >> 4] + hex[c & 15];
+        i++;
+    }
+    return out;
+}
+
 struct script_runner {
     std::vector<script_op> ops;
     size_t next = 0;
@@ -384,7 +414,7 @@ bool script_parse(const char *name, const std::string &text, std::vector<script_
             if (a != std::string::npos) args = line.substr(a);
         }
         auto fail = [&](const std::string &why) {
-            message = std::string(name) + ":" + std::to_string(number) + ": " + why;
+            message = shown_text(std::string(name) + ":" + std::to_string(number) + ": " + why);
             return false;
         };
         const script_command *command = find_command(word);
@@ -419,7 +449,7 @@ bool script_load(const char *path, std::string &message) {
     constexpr size_t max_script_bytes = 16 << 20;
     FILE *file = std::fopen(path, "rb");
     if (!file) {
-        message = std::string(path) + ": cannot be read: " + std::strerror(errno);
+        message = shown_text(path) + ": cannot be read: " + std::strerror(errno);
         return false;
     }
     std::string text;
@@ -431,11 +461,11 @@ bool script_load(const char *path, std::string &message) {
     int read_errno = errno;
     std::fclose(file);
     if (failed) {
-        message = std::string(path) + ": cannot be read: " + std::strerror(read_errno);
+        message = shown_text(path) + ": cannot be read: " + std::strerror(read_errno);
         return false;
     }
     if (text.size() > max_script_bytes) {
-        message = std::string(path) + ": too long for a script (more than 16 MiB)";
+        message = shown_text(path) + ": too long for a script (more than 16 MiB)";
         return false;
     }
     std::vector<script_op> ops;
