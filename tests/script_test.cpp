@@ -106,6 +106,35 @@ TEST(ScriptRun, EventsTravelThroughTheRealQueue) {
     SDL_Quit();
 }
 
+// Scripts type as a US keyboard does: shifted keys give their shifted
+// characters, the keypad's digits need Num Lock (whose state the script and
+// the input state both change when the key is let go), Caps Lock turns
+// letters round, and the keypad's operators always type.
+TEST(ScriptRun, KeysTypeWhatAKeyboardTypes) {
+    struct typed {
+        const char *key;
+        int text;
+    };
+    const typed taps[] = {
+        {"kp8", 0},         {"shift+1", '!'},      {"shift+slash", '?'}, {"shift+quote", '"'},
+        {"shift+equals", '+'}, {"shift+backquote", '~'}, {"1", '1'},      {"kp_plus", '+'},
+        {"kp_enter", '\r'},  {"numlock", 0},        {"kp8", '8'},        {"kp_period", '.'},
+        {"kp0", '0'},        {"numlock", 0},        {"kp3", 0},           {"capslock", 0},
+        {"q", 'Q'},          {"shift+q", 'q'},      {"shift+5", '%'},     {"capslock", 0},
+        {"q", 'q'},
+    };
+    std::string script;
+    for (const typed &t : taps) script += std::string("tap ") + t.key + "\n";
+    start_headless_script(script.c_str());
+    for (const typed &t : taps) {
+        update_events(); // the last tap's release, then this one's press
+        EXPECT_EQ(input_state.text_this_update, t.text) << "tap " << t.key;
+    }
+    EXPECT_THROW(update_events(), script_over);
+    script_set_end_action(nullptr);
+    SDL_Quit();
+}
+
 // Menu loops poll at most every 30 ms: the first paced poll only marks the
 // time, each later one sleeps what is left of 30 ms since the previous one
 // (nothing when the loop itself took longer).

@@ -133,16 +133,48 @@ int modifier_bit(int code) {
     }
 }
 
-// The character a key gives, as the platform would report it.
+// The character a shifted key gives on a US keyboard; the key's own for
+// keys that shift does not change.
+int shifted_us(int code) {
+    static constexpr char plain[] = "1234567890-=[]\\;',./`";
+    static constexpr char shifted[] = "!@#$%^&*()_+{}|:\"<>?~";
+    static_assert(sizeof plain == sizeof shifted);
+    for (size_t i = 0; plain[i]; i++)
+        if (plain[i] == code) return shifted[i];
+    return code;
+}
+
+// The character a key gives, as the platform would report it for a US
+// keyboard: shift and Caps Lock for letters, shift for the other keys, Num
+// Lock for the keypad's digits and point.
 uint16_t text_of_key(int code) {
     bool shift = modifier_state & KMOD_SHIFT;
+    bool num_lock = modifier_state & KMOD_NUM;
     // A keyboard gives the control characters 1..26 for Ctrl with a letter.
     if (code >= 'a' && code <= 'z' && (modifier_state & KMOD_CTRL))
         return static_cast<uint16_t>(code - 'a' + 1);
-    if (code >= 'a' && code <= 'z') return static_cast<uint16_t>(shift ? code - 32 : code);
-    if (code == key_backspace || code == key_tab || code == key_return || code == key_escape ||
-        (code >= 32 && code < 127))
+    if (code >= 'a' && code <= 'z')
+        return static_cast<uint16_t>(shift != ((modifier_state & KMOD_CAPS) != 0) ? code - 32 : code);
+    if (code >= key_kp0 && code <= key_kp0 + 9) return num_lock ? static_cast<uint16_t>('0' + code - key_kp0) : 0;
+    if (code == key_kp_period) return num_lock ? '.' : 0;
+    // The keypad's operators and Enter type whatever the locks.
+    static constexpr struct {
+        int code;
+        char text;
+    } keypad[] = {{267, '/'}, {268, '*'}, {269, '-'}, {270, '+'}, {key_kp_enter, '\r'}, {272, '='}};
+    for (const auto &k : keypad)
+        if (k.code == code) return static_cast<uint16_t>(k.text);
+    if (code == key_backspace || code == key_tab || code == key_return || code == key_escape)
         return static_cast<uint16_t>(code);
+    if (code >= 32 && code < 127) return static_cast<uint16_t>(shift ? shifted_us(code) : code);
+    return 0;
+}
+
+// The locks a key toggles; as on a keyboard, the lock's state changes when
+// the key is let go, which is also when the input state counts it.
+int lock_bit(int code) {
+    if (code == key_num_lock) return KMOD_NUM;
+    if (code == 301) return KMOD_CAPS; // capslock
     return 0;
 }
 
@@ -167,6 +199,7 @@ void release_combo(const std::vector<int> &keys) {
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
         push_key(false, *it, 0);
         modifier_state &= ~modifier_bit(*it);
+        modifier_state ^= lock_bit(*it);
     }
 }
 
