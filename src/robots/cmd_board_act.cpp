@@ -58,12 +58,21 @@ int robot_at(const turn_state &t, int x, int y) {
 }
 
 // This robot becomes a copy of robot n (when n is another robot); the copy
-// runs from its first command next turn.
-result copy_from(turn_state &t, int n) {
-    board &b = *t.w.active_board;
-    if (n >= 0 && n != t.id && n < static_cast<int>(b.robots.size()) && b.robots[n])
-        robot_copy_into(b, *b.robots[n], t.id);
+// runs from its first command next turn. Without a copy the turn still
+// ends, but the robot goes on past the command rather than retrying it
+// every turn.
+result copy_from(turn_state &t, const robot *source) {
+    if (!source || source == &t.r) {
+        t.turn_over = true;
+        return done;
+    }
+    robot_copy_into(*t.w.active_board, *source, t.id);
     return result::ends_turn;
+}
+
+const robot *robot_record(const turn_state &t, int n) {
+    const board &b = *t.w.active_board;
+    return n >= 0 && n < static_cast<int>(b.robots.size()) ? b.robots[n] : nullptr;
 }
 
 // A copy of this robot at (x, y); a copy that cannot stand there is dropped.
@@ -195,26 +204,22 @@ result cmd_copyrobot_named(turn_state &t) {
     argument_interpolated(t, 0, name);
     world &w = t.w;
     board &b = *w.active_board;
-    if (w.world_robot.in_use && strcasecmp(w.world_robot.name, name) == 0) {
-        if (t.id != 0) robot_copy_into(b, w.world_robot, t.id);
-        return result::ends_turn;
-    }
+    if (w.world_robot.in_use && strcasecmp(w.world_robot.name, name) == 0) return copy_from(t, &w.world_robot);
     name_span s = name_range(b, name);
-    if (s.found && b.robots_by_name[s.first] != &t.r) robot_copy_into(b, *b.robots_by_name[s.first], t.id);
-    return result::ends_turn;
+    return copy_from(t, s.found ? b.robots_by_name[s.first] : nullptr);
 }
 
 result cmd_copyrobot_xy(turn_state &t) {
     int x = argument_value(t, 0), y = argument_value(t, 1);
     rel_apply_single(t.w, t.x, t.y, x, y);
-    return copy_from(t, robot_at(t, x, y));
+    return copy_from(t, robot_record(t, robot_at(t, x, y)));
 }
 
 result cmd_copyrobot_dir(turn_state &t) {
     int d = argument_direction(t, 0);
     int nx, ny;
-    if (!robot_neighbour(t, d, nx, ny)) return result::ends_turn;
-    return copy_from(t, robot_at(t, nx, ny));
+    if (!robot_neighbour(t, d, nx, ny)) return copy_from(t, nullptr);
+    return copy_from(t, robot_record(t, robot_at(t, nx, ny)));
 }
 
 result cmd_duplicate_dir(turn_state &t) {

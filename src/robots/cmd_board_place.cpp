@@ -7,6 +7,7 @@
 #include "robots/board_seams.h"
 #include "robots/cmd_board.h"
 #include "robots/interpreter.h"
+#include "robots/messages.h"
 #include "world/things.h"
 #include "world/world.h"
 
@@ -109,20 +110,28 @@ result cmd_avalanche(turn_state &t) {
 
 namespace {
 
-// The goto of "if any": once for every matching cell, in row order.
+// The goto of "if any": once for every matching cell, in row order. A
+// subroutine is called once per cell: the first call returns after the
+// "if", each further call returns to the subroutine's start, so the whole
+// subroutine runs again for every cell.
 result if_board(turn_state &t, bool none) {
     const board &b = *t.w.active_board;
     color_selector s = color_select(argument_color(t, 0));
     int kind = argument_code(t, 1), p = argument_color(t, 2);
     int area = b.width * b.height;
-    bool found = false;
+    int found = 0;
+    char label[interp_size];
     for (int at = 0; at < area; at++) {
         if (!cell_matches(b, kind, s.fg, s.bg, p, at)) continue;
-        found = true;
-        if (none) break;
-        goto_label(t, 3);
+        if (none) return done;
+        if (found++ == 0) {
+            if (!goto_label(t, 3)) return done;
+            argument_interpolated(t, 3, label);
+        } else {
+            message_robot(t.r, label, 1, 0);
+        }
     }
-    if (none && !found) goto_label(t, 3);
+    if (none) goto_label(t, 3);
     return done;
 }
 
