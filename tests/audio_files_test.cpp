@@ -2,6 +2,7 @@
 // SAM file, Ogg Vorbis through the decoder, and the resampler's modes.
 #include "audio_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "audio/wav_stream.h"
@@ -253,18 +254,24 @@ TEST_F(files_test, SamIsConvertedToWavBesideIt) {
 // A conversion that cannot finish leaves no WAV for the next start to
 // take as done; a stale temporary from an earlier one is written over.
 TEST_F(files_test, FailedConversionLeavesNoWav) {
+    auto names = [] {
+        std::vector<std::string> out;
+        for (auto &e : std::filesystem::directory_iterator(".")) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
     write_file("zap.sam", std::vector<uint8_t>(50, 0x20));
-    std::filesystem::create_directory("zap.wav.part"); // the temporary cannot be written
+    std::filesystem::create_directory("zap.wav"); // nothing a WAV may replace
     start_sample(0, "zap.sam");
     EXPECT_EQ(audio_stream_count(), 1);
-    EXPECT_FALSE(std::filesystem::exists("zap.wav"));
+    EXPECT_TRUE(std::filesystem::is_directory("zap.wav"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"zap.sam", "zap.wav"})); // no temporary left
 
-    std::filesystem::remove("zap.wav.part");
-    write_file("zap.wav.part", {1, 2, 3});
+    std::filesystem::remove("zap.wav");
     start_sample(0, "zap.sam");
     EXPECT_EQ(audio_stream_count(), 2);
     EXPECT_EQ(read_file("zap.wav").size(), 94u);
-    EXPECT_FALSE(std::filesystem::exists("zap.wav.part"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"zap.sam", "zap.wav"}));
 }
 
 TEST_F(files_test, SamBesideANonEmptyWavIsNotConvertedAgain) {

@@ -48,6 +48,7 @@ int tool_check(int argc, char **argv) {
         options.read_settings = false;
         options.install_graphics = false;
         options.place_player = false;
+        options.name_file = true;
         if (world_load(&w, argv[1], 0, nullptr, options) != 0) {
             world_shutdown(w);
             return 2;

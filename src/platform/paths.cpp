@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "platform/bounded_read.h"
 #include "platform/paths.h"
 
 namespace vtl {
@@ -145,10 +146,12 @@ FILE *open_resolved(const char *name, const char *mode) {
     if (result == -1) {
         bool reads = std::strchr(mode, 'r') || std::strchr(mode, '+');
         if (reads || !last_only) return nullptr;
-        return std::fopen(path, mode);
+        return open_regular_file(path, mode);
     }
     if (result != 0) return nullptr;
-    return std::fopen(path, mode);
+    // Names from worlds and robots may lead to a pipe or a device: only
+    // regular files are opened, and never so as to wait.
+    return open_regular_file(path, mode);
 }
 
 } // namespace vtl
