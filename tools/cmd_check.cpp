@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bytecode/lint.h"
+#include "platform/bounded_read.h"
 #include "vtl_commands.h"
 #include "world/world.h"
 #include "world/world_file.h"
@@ -16,12 +17,9 @@ namespace vtl {
 namespace {
 
 bool is_world_file(const char *path) {
-    FILE *file = std::fopen(path, "rb");
-    if (!file) return false;
     // A world file starts with its name field, a zero byte and the magic.
     uint8_t header[world_name_size + 1 + 3] = {};
-    bool got = std::fread(header, 1, sizeof header, file) == sizeof header;
-    std::fclose(file);
+    bool got = read_file_head(path, header, sizeof header) == static_cast<long>(sizeof header);
     return got && header[world_name_size] == 0 && world_magic_version(header + world_name_size + 1) != 0;
 }
 

@@ -139,6 +139,12 @@ int resolve_path(const char *name, char *out) {
     return resolve(name, out, last_only);
 }
 
+int resolve_for_writing(const char *name, char *out) {
+    bool last_only;
+    int result = resolve(name, out, last_only);
+    return result == -1 && last_only ? 0 : result;
+}
+
 FILE *open_resolved(const char *name, const char *mode) {
     char path[max_path];
     bool last_only;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "display/dumps.h"
+#include "platform/bounded_read.h"
 #include "platform/platform.h"
 #include "input/keycodes.h"
 
@@ -414,28 +415,14 @@ bool script_parse(const char *name, const std::string &text, std::vector<script_
 }
 
 bool script_load(const char *path, std::string &message) {
-    // Scripts are small; a device that never ends (or a wrong name pointing
-    // at some huge file) is refused instead of being read into memory.
+    // Scripts are small; a device that never ends, a pipe, or a wrong name
+    // pointing at some huge file is refused instead of being read.
     constexpr size_t max_script_bytes = 16 << 20;
-    FILE *file = std::fopen(path, "rb");
-    if (!file) {
-        message = std::string(path) + ": cannot be read: " + std::strerror(errno);
-        return false;
-    }
     std::string text;
-    char block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0 && text.size() <= max_script_bytes)
-        text.append(block, got);
-    bool failed = std::ferror(file) != 0;
-    int read_errno = errno;
-    std::fclose(file);
-    if (failed) {
-        message = std::string(path) + ": cannot be read: " + std::strerror(read_errno);
-        return false;
-    }
-    if (text.size() > max_script_bytes) {
-        message = std::string(path) + ": too long for a script (more than 16 MiB)";
+    int status = read_regular_file(path, max_script_bytes, text);
+    if (status != file_ok) {
+        int saved = errno;
+        message = std::string(path) + ": cannot be read: " + file_status_text(status, max_script_bytes, saved);
         return false;
     }
     std::vector<script_op> ops;
