@@ -12,10 +12,13 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "counters/counter_dump.h"
 #include "display/dumps.h"
 #include "platform/bounded_read.h"
 #include "platform/platform.h"
 #include "input/keycodes.h"
+#include "program/startup.h"
+#include "world/board_dump.h"
 
 namespace vtl {
 
@@ -274,6 +277,10 @@ int run_dump(const script_op &op, int (*write)(const char *)) {
 int run_screen(const script_op &op) { return run_dump(op, write_screen_text); }
 int run_screenshot(const script_op &op) { return run_dump(op, write_screenshot); }
 int run_framebuffer(const script_op &op) { return run_dump(op, write_framebuffer_png); }
+int write_game_board(const char *path) { return game ? write_board_dump(*game, path) : -1; }
+int write_game_counters(const char *path) { return game ? write_counters_dump(*game, path) : -1; }
+int run_board(const script_op &op) { return run_dump(op, write_game_board); }
+int run_counters(const script_op &op) { return run_dump(op, write_game_counters); }
 
 // ---- Parsers needing ranges
 
@@ -322,6 +329,8 @@ constexpr script_command commands[] = {
     {"screen", "screen FILE", parse_file, run_screen},
     {"screenshot", "screenshot FILE", parse_file, run_screenshot},
     {"framebuffer", "framebuffer FILE", parse_file, run_framebuffer},
+    {"board", "board FILE", parse_file, run_board},
+    {"counters", "counters FILE", parse_file, run_counters},
     {"quit", "quit", parse_nothing, run_quit},
 };
 
