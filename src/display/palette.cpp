@@ -11,6 +11,8 @@
 
 namespace vtl {
 
+bool palette_dirty = false;
+
 namespace {
 
 auto &gs = graphics_state;
