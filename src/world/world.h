@@ -18,6 +18,11 @@ constexpr int respawn_stay = 254;
 constexpr int max_board_objects = 255; // robots, scrolls and sensors per board
 constexpr int max_program_size = 65535;
 constexpr int max_dimension = 65535;
+// Cells of one board, and of all boards of a world together: far beyond
+// any world an author makes, they keep what one file can make the player
+// hold in memory (eight planes of a byte a cell) within reach of a handheld.
+constexpr size_t max_board_cells = size_t(1) << 24;
+constexpr size_t max_world_cells = size_t(1) << 26;
 constexpr int sprite_total = 256;
 constexpr int sfx_total = 50;
 constexpr int sfx_slot = 69; // 68 characters plus the NUL
@@ -243,6 +248,14 @@ struct world {
     uint8_t thing_damage[thing_total];
     // Colour scrolls are drawn in; stepped by the per-cycle update.
     uint8_t scroll_flash_color;
+
+    // Run time only, never stored. How a robot command's coordinates are
+    // offset (set by the "rel" commands for the command after them), and
+    // whether a command replaced the world, which stops the giving of turns.
+    int32_t rel_first, rel_single, rel_last;
+    int32_t world_reloaded;
+    // The last value of an expression, read by its "#" operand.
+    int32_t expression_last;
 };
 
 // A zeroed world as start-up creates it (scroll colours already reset).
