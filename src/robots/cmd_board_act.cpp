@@ -151,7 +151,7 @@ result cmd_switch(turn_state &t) {
 }
 
 result cmd_move_all(turn_state &t) {
-    int d = argument_direction(t, 4);
+    int d = argument_direction(t, 3);
     if (d >= 1 && d <= 4) {
         move_all(t.w, argument_code(t, 1), argument_color(t, 0), argument_color(t, 2), d - 1);
         // The robot may have been among the things moved.
