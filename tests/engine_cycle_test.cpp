@@ -5,7 +5,7 @@
 #include "engine/cycle_steps.h"
 #include "engine/movement.h"
 #include "engine/player.h"
-#include "engine_support.h"
+#include "game_support.h"
 #include "input/input_state.h"
 #include "world/cells.h"
 

@@ -5,7 +5,7 @@
 #include "engine/items.h"
 #include "engine/movement.h"
 #include "engine/player.h"
-#include "engine_support.h"
+#include "game_support.h"
 
 using namespace vtl;
 using namespace vtl_test;
@@ -57,10 +57,10 @@ TEST(TouchItem, SuppliesAndTheirMessages) {
         {"Thief 2 0x80", 0, thing_thief, "", "GEMS", 4, 0},
         {"Slimeblob 2 0x00", 0, thing_breakaway, "", "GEMS", 0, 0},
         {"Slimeblob 2 0x80", 0, thing_slimeblob, "", "GEMS", 0, 0},
-        {"Ghost 7 0x00", 1, thing_space, "", "GEMS", 0, 0},
-        {"Ghost 7 0x08", 0, thing_ghost, "", "GEMS", 0, 0},
+        {"Ghost 7 0x00", 1, thing_space, "Ouch!", "GEMS", 0, 0},
+        {"Ghost 7 0x08", 0, thing_ghost, "Ouch!", "GEMS", 0, 0},
         {"Fish 7 0x00", 0, thing_fish, "", "GEMS", 0, 0},
-        {"Fish 7 0x40", 1, thing_space, "", "GEMS", 0, 0},
+        {"Fish 7 0x40", 1, thing_space, "Ouch!", "GEMS", 0, 0},
         {"Scroll 15 1", 1, thing_space, "", "GEMS", 0, 0},
         {"Sign 15 1", 0, thing_sign, "", "GEMS", 0, 0},
     };

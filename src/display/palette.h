@@ -17,6 +17,10 @@ inline constexpr palette_entry default_colors[16] = {
 };
 static_assert(sizeof default_colors / sizeof default_colors[0] == 16);
 
+// Set when a robot changed a colour; the game cycle refreshes the palette
+// once before presenting and clears it.
+extern bool palette_dirty;
+
 void set_color_rgb(int color, int r, int g, int b);
 void set_color_red(int color, int value);
 void set_color_green(int color, int value);
@@ -36,11 +40,6 @@ void load_palette_file(const char *path);
 void restore_default_palette();
 // Default colours into 16..31 at intensity 100.
 void restore_protected_colors();
-
-// Set by whatever changes a colour during a game cycle (robots, colour
-// counters); the cycle clears it at its start and refreshes the palette
-// before presenting when it is set.
-extern int32_t palette_dirty;
 
 void fade_out_gradual();
 void fade_in_gradual();

@@ -59,7 +59,7 @@ int game_cycle(world &w, int playing, int &fade_in_flag) {
 
 void note_cycle_start(uint32_t &start_ms) {
     start_ms = ticks_ms();
-    palette_dirty = 0;
+    palette_dirty = false;
 }
 
 void update_pointer(world &w, int playing) {
