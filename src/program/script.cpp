@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "display/dumps.h"
+#include "program/startup.h"
+#include "robots/robot_dump.h"
 #include "platform/platform.h"
 #include "input/keycodes.h"
 
@@ -273,6 +275,12 @@ int run_dump(const script_op &op, int (*write)(const char *)) {
 int run_screen(const script_op &op) { return run_dump(op, write_screen_text); }
 int run_screenshot(const script_op &op) { return run_dump(op, write_screenshot); }
 int run_framebuffer(const script_op &op) { return run_dump(op, write_framebuffer_png); }
+int run_robots(const script_op &op) {
+    if (!game || write_robots_dump(*game, op.text.c_str()) != 0)
+        std::fprintf(stderr, "vantorel: script line %d: cannot write '%s'\n", op.line,
+                     op.text.c_str());
+    return 0;
+}
 
 // ---- Parsers needing ranges
 
@@ -321,6 +329,7 @@ constexpr script_command commands[] = {
     {"screen", "screen FILE", parse_file, run_screen},
     {"screenshot", "screenshot FILE", parse_file, run_screenshot},
     {"framebuffer", "framebuffer FILE", parse_file, run_framebuffer},
+    {"robots", "robots FILE", parse_file, run_robots},
     {"quit", "quit", parse_nothing, run_quit},
 };
 
