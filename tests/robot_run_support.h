@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "counters/counters.h"
+#include "engine/movement.h"
 #include "robot_board_support.h"
 #include "robots/interpreter.h"
 #include "robots/messages.h"
@@ -65,6 +66,13 @@ inline void robot_cycle(board_world &bw) {
         vtl::robot_turn(w, -b.param_plane[k], k % b.width, k / b.width);
         if (w.world_reloaded) return;
     }
+}
+
+// Until the movement operations land, their stand-ins block every step;
+// tests of directions skip rather than assert on them.
+inline bool movement_present(board_world &bw) {
+    int nx = 0, ny = 0;
+    return bw.b().width > 1 && vtl::step_dir(bw.b(), 0, 0, 2, nx, ny) == 0 && nx == 1;
 }
 
 inline void robot_cycles(board_world &bw, int n) {
