@@ -113,8 +113,27 @@ TEST_F(ConfigTest, LongTextsAreCutToTheirFields) {
     std::string name(300, 'x');
     config_apply_setting(c, ("video_output=" + name).c_str());
     EXPECT_EQ(std::strlen(c.video_output), 15u);
-    read("startup_file = " + name + "\n");
-    EXPECT_EQ(std::strlen(c.startup_file), 239u); // the line itself holds 254 characters
+    // The longest line a file may hold: 254 characters, with either line end.
+    read("startup_file = " + std::string(239, 'x') + "\r\n");
+    EXPECT_EQ(std::strlen(c.startup_file), 239u);
+}
+
+// A longer line is ignored whole: its tail is not a further setting, and a
+// long comment stays a comment.
+TEST_F(ConfigTest, LinesOverTheLimitAreIgnoredWhole) {
+    read("#" + std::string(253, '-') + "vtl_speed = 9\n" + "startup_file = " + std::string(240, 'y') +
+         "fullscreen\n" + "save_file = kept.sav\n");
+    EXPECT_EQ(c.vtl_speed, 4);
+    EXPECT_EQ(c.fullscreen, 0);
+    EXPECT_STREQ(c.startup_file, "hollows.vtl");
+    EXPECT_STREQ(c.save_file, "kept.sav");
+    // The same for a continuation line: the long one is left out, the
+    // others and the next setting still count.
+    read("macro_walk =\n  go east\n " + std::string(260, 'z') + "music_on = 0\n  go west\nvtl_speed = 2\n");
+    ASSERT_EQ(c.extended_macros.size(), 1u);
+    EXPECT_EQ(c.extended_macros[0].text.find('z'), std::string::npos);
+    EXPECT_EQ(c.music_on, 1);
+    EXPECT_EQ(c.vtl_speed, 2);
 }
 
 TEST_F(ConfigTest, ResolutionPairs) {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/bounded_read.h"
 #include "platform/paths.h"
 
 namespace vtl {
@@ -111,6 +112,29 @@ void strip_line_end(char *line) {
     }
 }
 
+// Reads one physical line of at most size - 1 characters and removes its
+// line end. False at the end of the file. A longer line is read to its end
+// and reported in too_long, so that its tail is never taken for a line of
+// its own.
+bool read_bounded_line(char *buffer, int size, FILE *file, bool &too_long) {
+    too_long = false;
+    if (!std::fgets(buffer, size, file)) return false;
+    size_t n = std::strlen(buffer);
+    if (n + 1 == static_cast<size_t>(size) && buffer[n - 1] != '\n') {
+        // Full: whole only if the line end (or the file's end) comes next.
+        int c = std::fgetc(file);
+        if (c == '\r') {
+            int d = std::fgetc(file);
+            if (d != '\n' && d != EOF) std::ungetc(d, file);
+        } else if (c != '\n' && c != EOF) {
+            while (c != '\n' && c != EOF) c = std::fgetc(file);
+            too_long = true;
+        }
+    }
+    strip_line_end(buffer);
+    return true;
+}
+
 // Gathers the lines that start with a space or tab after a setting.
 bool read_continuations(FILE *file, std::string &out) {
     bool any = false;
@@ -121,31 +145,20 @@ bool read_continuations(FILE *file, std::string &out) {
             return any;
         }
         char rest[continuation_limit];
-        if (!std::fgets(rest, sizeof rest, file)) rest[0] = 0;
-        strip_line_end(rest);
+        bool too_long = false;
+        if (!read_bounded_line(rest, sizeof rest, file, too_long)) rest[0] = 0;
+        lines_left--;
+        if (too_long) continue; // left out whole, like an over-long line
         out += rest;
         out += '\n';
         any = true;
-        lines_left--;
     }
     return any;
 }
 
 // Settings come only from plain files: a device or a pipe named by an
-// include could block the open or never end. Not blocking on the open lets a
-// pipe be turned away instead of waiting for a writer.
-FILE *open_settings(const char *path) {
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    FILE *file = ::fdopen(fd, "rb");
-    if (!file) ::close(fd);
-    return file;
-}
+// include could block the open or never end.
+FILE *open_settings(const char *path) { return open_regular_file(path, "rb"); }
 
 } // namespace
 
@@ -168,9 +181,11 @@ void config_read_file(config_record &config, const char *path) {
     depth++;
     files_read++;
     char line[line_limit];
-    while (lines_left > 0 && read_line(line, sizeof line, file)) {
+    bool too_long = false;
+    while (lines_left > 0 && read_bounded_line(line, sizeof line, file, too_long)) {
         lines_left--;
-        if (line[0] == '#') continue;
+        // A line over the limit is ignored whole, however it begins.
+        if (too_long || line[0] == '#') continue;
         std::string text = clean_setting(line, true);
         size_t eq = text.find('=');
         if ((eq == std::string::npos ? text.size() : eq) == 0) continue;

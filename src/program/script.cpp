@@ -12,11 +12,14 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "counters/counter_dump.h"
 #include "display/dumps.h"
-#include "program/startup.h"
+#include "platform/bounded_read.h"
 #include "robots/robot_dump.h"
 #include "platform/platform.h"
 #include "input/keycodes.h"
+#include "program/startup.h"
+#include "world/board_dump.h"
 
 namespace vtl {
 
@@ -308,12 +311,12 @@ int run_dump(const script_op &op, int (*write)(const char *)) {
 int run_screen(const script_op &op) { return run_dump(op, write_screen_text); }
 int run_screenshot(const script_op &op) { return run_dump(op, write_screenshot); }
 int run_framebuffer(const script_op &op) { return run_dump(op, write_framebuffer_png); }
-int run_robots(const script_op &op) {
-    if (!game || write_robots_dump(*game, op.text.c_str()) != 0)
-        std::fprintf(stderr, "vantorel: script line %d: cannot write '%s'\n", op.line,
-                     op.text.c_str());
-    return 0;
-}
+int write_game_board(const char *path) { return game ? write_board_dump(*game, path) : -1; }
+int write_game_counters(const char *path) { return game ? write_counters_dump(*game, path) : -1; }
+int run_board(const script_op &op) { return run_dump(op, write_game_board); }
+int run_counters(const script_op &op) { return run_dump(op, write_game_counters); }
+int write_game_robots(const char *path) { return game ? write_robots_dump(*game, path) : -1; }
+int run_robots(const script_op &op) { return run_dump(op, write_game_robots); }
 
 // ---- Parsers needing ranges
 
@@ -362,6 +365,8 @@ constexpr script_command commands[] = {
     {"screen", "screen FILE", parse_file, run_screen},
     {"screenshot", "screenshot FILE", parse_file, run_screenshot},
     {"framebuffer", "framebuffer FILE", parse_file, run_framebuffer},
+    {"board", "board FILE", parse_file, run_board},
+    {"counters", "counters FILE", parse_file, run_counters},
     {"robots", "robots FILE", parse_file, run_robots},
     {"quit", "quit", parse_nothing, run_quit},
 };
@@ -486,28 +491,14 @@ bool script_parse(const char *name, const std::string &text, std::vector<script_
 }
 
 bool script_load(const char *path, std::string &message) {
-    // Scripts are small; a device that never ends (or a wrong name pointing
-    // at some huge file) is refused instead of being read into memory.
+    // Scripts are small; a device that never ends, a pipe, or a wrong name
+    // pointing at some huge file is refused instead of being read.
     constexpr size_t max_script_bytes = 16 << 20;
-    FILE *file = std::fopen(path, "rb");
-    if (!file) {
-        message = shown_text(path) + ": cannot be read: " + std::strerror(errno);
-        return false;
-    }
     std::string text;
-    char block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0 && text.size() <= max_script_bytes)
-        text.append(block, got);
-    bool failed = std::ferror(file) != 0;
-    int read_errno = errno;
-    std::fclose(file);
-    if (failed) {
-        message = shown_text(path) + ": cannot be read: " + std::strerror(read_errno);
-        return false;
-    }
-    if (text.size() > max_script_bytes) {
-        message = shown_text(path) + ": too long for a script (more than 16 MiB)";
+    int status = read_regular_file(path, max_script_bytes, text);
+    if (status != file_ok) {
+        int saved = errno;
+        message = shown_text(path) + ": cannot be read: " + file_status_text(status, max_script_bytes, saved);
         return false;
     }
     std::vector<script_op> ops;

@@ -15,6 +15,7 @@
 #include "platform/version.h"
 #include "program/script.h"
 #include "audio/audio.h"
+#include "counters/builtin_counters.h"
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "display/video.h"
@@ -107,6 +108,7 @@ int run_program(int argc, char **argv) {
     set_program_name(curr_file, "HOLLOWS.VTL");
     set_program_name(curr_sav, "SAVED.SAV");
     read_settings(settings, argc, argv);
+    build_builtin_index();
 
     if (settings.automation.input_script[0]) {
         std::string message;
