@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/version.h"
 #include "program/script.h"
 #include "audio/audio.h"
 #include "counters/builtin_counters.h"
@@ -19,6 +20,7 @@
 #include "display/text_screen.h"
 #include "display/video.h"
 #include "input/input_state.h"
+#include "robots/messages.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -67,9 +69,30 @@ void title_standin() {
     }
 }
 
+// "--help" and "--version" as the only argument are answered before
+// anything starts; true when the run ends there.
+bool answer_question(int argc, char **argv) {
+    if (argc != 2) return false;
+    std::string arg = argv[1];
+    if (arg == "--version") {
+        std::printf("vantorel %s (%s)\n", program_version, program_version_date);
+        return true;
+    }
+    if (arg != "--help" && arg != "-h") return false;
+    std::printf("usage: vantorel [KEY=VALUE ...]\n"
+                "       vantorel --help | --version\n"
+                "Plays the world named by the startup_file setting (hollows.vtl by default).\n"
+                "Each KEY=VALUE is a setting, applied after config.txt beside the program;\n"
+                "docs/settings.md describes every key. Examples:\n"
+                "  vantorel startup_file=caves.vtl vtl_speed=2\n"
+                "  vantorel headless=1 input_script=run.txt    a scripted run without a window\n");
+    return true;
+}
+
 } // namespace
 
 int run_program(int argc, char **argv) {
+    if (answer_question(argc, argv)) return 0;
     if (!::getcwd(startup_dir, sizeof startup_dir)) startup_dir[0] = 0;
     if (locate_resources(argc > 0 ? argv[0] : "") != 0) {
         free_resources();
@@ -104,6 +127,7 @@ int run_program(int argc, char **argv) {
 
     platform_init(settings);
     install_platform_input_services(display_input_services());
+    install_robot_notices();
     open_joysticks();
     set_pointer_size(8, 14);
     bool video_started = start_video(settings);
