@@ -6,7 +6,7 @@
 
 #include <cctype>
 
-#include "counters/name_compare.h"
+#include "platform/name_compare.h"
 #include "counters/strings.h"
 
 namespace vtl {

@@ -14,6 +14,7 @@
 
 #include "display/dumps.h"
 #include "platform/platform.h"
+#include "input/event_pump.h"
 #include "input/keycodes.h"
 
 namespace vtl {
@@ -450,6 +451,7 @@ void script_start(std::vector<script_op> ops) {
     runner.active = true;
     pending_release.clear();
     modifier_state = 0;
+    set_event_source({script_active, script_poll});
 }
 
 bool script_active() { return runner.active; }

@@ -10,6 +10,7 @@
 
 #include "platform/config.h"
 #include "platform/paths.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "program/script.h"
@@ -26,7 +27,6 @@ char startup_dir[512];
 char config_dir[512];
 char curr_file[512];
 char curr_sav[512];
-world *game = nullptr;
 
 void set_program_name(char (&field)[512], const char *name) {
     std::snprintf(field, sizeof field, "%s", name);
@@ -83,6 +83,7 @@ int run_program(int argc, char **argv) {
     config_record &settings = game->config;
     set_program_name(curr_file, "HOLLOWS.VTL");
     set_program_name(curr_sav, "SAVED.SAV");
+    input_reset(); // the settings' pad keys fill the input's pad maps
     read_settings(settings, argc, argv);
 
     if (settings.automation.input_script[0]) {

@@ -5,14 +5,13 @@
 // Enter's choice is taken, so that nothing waits for keys that cannot come.
 #include "ui/error.h"
 
-#include <SDL.h>
 #include <cstdio>
 #include <cstring>
 
 #include "display/palette.h"
 #include "display/text_screen.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
-#include "program/script.h"
 #include "input/input_state.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_draw.h"
@@ -105,7 +104,7 @@ int error(const char *message, int level, int choices, int code) {
 
     int choice;
     // Keys can only come to a window on screen, or from a script.
-    if (!SDL_GetVideoSurface() && !script_active()) {
+    if (!platform_window_open() && !event_source_active()) {
         choice = report_without_display(message, level, choices, code);
     } else {
         bool faded = is_faded();

@@ -10,6 +10,8 @@
 
 namespace vtl {
 
+world *game = nullptr;
+
 void copy_field(char *field, int size, const char *text) {
     std::memset(field, 0, size);
     if (!text) return;

@@ -245,6 +245,11 @@ struct world {
     uint8_t scroll_flash_color;
 };
 
+// The run's world record, from start-up to shutdown (null outside them).
+// Start-up owns it; it is reached from here because a quit from inside any
+// loop (the error box's Exit, a script's end) ends the process from there.
+extern world *game;
+
 // A zeroed world as start-up creates it (scroll colours already reset).
 void world_init(world &w);
 // Everything world_init set up is released; the record can be dropped.
