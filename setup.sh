@@ -4,6 +4,9 @@
 #   ./setup.sh run [k=v]  ... then run the player with those settings
 #   ./setup.sh test       ... then build with sanitizers too and run every test
 set -eu
+# Where the user typed the command: the player runs there, so that paths on
+# its command line mean what they mean to the user.
+CALLER=$(pwd)
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 
@@ -47,18 +50,28 @@ configure_build() {
 }
 
 mode=${1:-build}
+# What git sees in the checkout (nothing outside a git checkout).
+checkout_state() {
+    git status --porcelain 2>/dev/null || true
+}
+
 # Builds the fuzz targets and gives each a short, fixed-seed run over its
-# seed corpus, so that they keep compiling and the corpus stays clean.
+# seed corpus, so that they keep compiling. The fuzzer writes every new input
+# into the first directory it is given: that is a scratch directory in the
+# build tree, emptied before each run, so the committed seeds stay as they are.
 fuzz_smoke() {
     CC=clang CXX=clang++ configure_build fuzz-build -DVTL_FUZZ=ON -DVTL_BENCH=OFF \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo
     for target in fuzz-build/fuzz_*; do
         name=${target#fuzz-build/fuzz_}
+        scratch="fuzz-build/scratch/$name"
+        rm -rf "$scratch"
+        mkdir -p "$scratch"
         corpus=""
         [ -d "fuzz/corpus/$name" ] && corpus="fuzz/corpus/$name"
         echo "setup: fuzzing $name briefly"
         # shellcheck disable=SC2086
-        "$target" -seed=1 -runs=20000 $corpus > "fuzz-build/$name.log" 2>&1 || {
+        "$target" -seed=1 -runs=20000 -artifact_prefix="fuzz-build/$name-" "$scratch" $corpus > "fuzz-build/$name.log" 2>&1 || {
             tail -40 "fuzz-build/$name.log"
             echo "setup: fuzz target $name failed"
             exit 1
@@ -74,16 +87,24 @@ case "$mode" in
         ;;
     run)
         configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cd "$CALLER"
         exec "$ROOT/build/vantorel" "$@"
         ;;
     test)
+        # The test run must leave the checkout as it found it.
+        checkout_before=$(checkout_state)
         configure_build build-san -DCMAKE_BUILD_TYPE=Debug -DVTL_SANITIZE=ON
         echo "setup: tests under AddressSanitizer and UndefinedBehaviorSanitizer"
         (cd build-san && ctest --output-on-failure -j"$(nproc)")
         fuzz_smoke
         configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
         echo "setup: tests of the release build"
-        cd build && exec ctest --output-on-failure -j"$(nproc)"
+        (cd build && ctest --output-on-failure -j"$(nproc)")
+        if [ "$(checkout_state)" != "$checkout_before" ]; then
+            echo "setup: the tests changed the checkout (git status):" >&2
+            git status --short >&2
+            exit 1
+        fi
         ;;
     *)
         echo "usage: ./setup.sh [build | run [key=value ...] | test]" >&2

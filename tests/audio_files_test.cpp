@@ -3,6 +3,7 @@
 #include "audio_support.h"
 
 #include <cstdlib>
+#include <tremor/ivorbisfile.h>
 
 #include "audio/wav_stream.h"
 
@@ -221,6 +222,98 @@ TEST_F(files_test, OggPlaysAtItsPitchAndEnds) {
     EXPECT_TRUE(module_is_playing());
     EXPECT_GT(rms(left(render(4410))), 3000.0);
     EXPECT_GT(get_module_position(), 0);
+}
+
+// The left channel's nonzero values in order, each run of equal values once.
+std::vector<int> heard_values(const std::vector<int16_t> &mono) {
+    std::vector<int> out;
+    for (int16_t v : mono)
+        if (v && (out.empty() || out.back() != v)) out.push_back(v);
+    return out;
+}
+
+// The output runs a few frames behind the decoding; when a sample's data
+// ends inside a mixing block, the frames still in that lead must be heard
+// before the stream is closed. Frame i holds the value i + 1, so the output
+// tells which frames were played (nearest-frame resampling, full volume).
+TEST_F(files_test, EveryFrameOfAWavIsHeard) {
+    struct length_case {
+        uint32_t rate;
+        int channels, frames;
+    };
+    // 128-frame blocks: lengths one and two short of a block lost frames.
+    const length_case cases[] = {{44100, 1, 382}, {44100, 1, 383}, {44100, 1, 384}, {44100, 1, 385},
+                                 {44100, 2, 254}, {44100, 2, 255}, {8363, 1, 120},  {8363, 1, 144},
+                                 {22050, 1, 63},  {22050, 2, 64}};
+    for (const length_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames at " << c.rate << " Hz, "
+                                        << c.channels << " channel(s)");
+        std::vector<int> samples;
+        for (int i = 0; i < c.frames; i++) {
+            samples.push_back(i + 1);
+            if (c.channels == 2) samples.push_back(-(i + 1));
+        }
+        write_file("count.wav", wav_image(c.rate, c.channels, 16, samples));
+        start_sample(0, "count.wav");
+        ASSERT_EQ(audio_stream_count(), 2);
+        std::vector<int16_t> out = render(int(uint64_t(c.frames) * 44100 / c.rate) + 1024);
+        EXPECT_EQ(audio_stream_count(), 1) << "still playing after its length";
+        std::vector<int> want(c.frames);
+        for (int i = 0; i < c.frames; i++) want[i] = i + 1;
+        // Played at or below the output rate, every frame is reached.
+        EXPECT_EQ(heard_values(left(out)), want);
+        if (c.channels == 2) {
+            std::vector<int16_t> right(out.size() / 2);
+            for (size_t i = 0; i < right.size(); i++) right[i] = static_cast<int16_t>(-out[2 * i + 1]);
+            EXPECT_EQ(heard_values(right), want);
+        }
+        stop_samples();
+    }
+}
+
+// The same for an Ogg stream: what the decoder gives for the file, frame for
+// frame, is what the mix plays at the output rate, up to its very end.
+TEST_F(files_test, EveryFrameOfAnOggIsHeard) {
+    if (!have_tool("oggenc")) GTEST_SKIP() << "oggenc is not installed (vorbis-tools, scripts/packages.txt)";
+    for (int frames : {4990, 4991, 4992}) {
+        SCOPED_TRACE(testing::Message() << frames << " frames");
+        write_file("tone.wav", wav_image(44100, 1, 16, sine(441, 44100, frames, 12000)));
+        ASSERT_EQ(std::system("oggenc -Q -o tone.ogg tone.wav"), 0);
+        std::vector<int16_t> decoded;
+        {
+            FILE *f = std::fopen("tone.ogg", "rb");
+            ASSERT_NE(f, nullptr);
+            OggVorbis_File vf;
+            ASSERT_EQ(ov_open(f, &vf, nullptr, 0), 0);
+            char buffer[4096];
+            int bitstream = 0;
+            long got;
+            while ((got = ov_read(&vf, buffer, sizeof buffer, &bitstream)) > 0 || got == OV_HOLE)
+                if (got > 0) decoded.insert(decoded.end(), reinterpret_cast<int16_t *>(buffer),
+                                            reinterpret_cast<int16_t *>(buffer + got));
+            ov_clear(&vf);
+        }
+        ASSERT_GT(decoded.size(), 1000u);
+        // The decoder's last frames must be sound for the test to tell.
+        size_t last = decoded.size();
+        while (last > 0 && decoded[last - 1] == 0) last--;
+        ASSERT_GT(last + 3, decoded.size()) << "the decoded tone ends in silence";
+        start_sample(0, "tone.ogg");
+        ASSERT_EQ(audio_stream_count(), 2);
+        std::vector<int16_t> out = left(render(static_cast<int>(decoded.size()) + 1024));
+        EXPECT_EQ(audio_stream_count(), 1);
+        // Find where the sound starts in the output, then compare it whole.
+        size_t lead = 0;
+        while (lead < out.size() && out[lead] == 0) lead++;
+        size_t first = 0;
+        while (first < decoded.size() && decoded[first] == 0) first++;
+        ASSERT_GE(lead, first);
+        size_t offset = lead - first;
+        ASSERT_GE(out.size(), offset + decoded.size());
+        std::vector<int16_t> played(out.begin() + offset, out.begin() + offset + decoded.size());
+        EXPECT_EQ(played, decoded);
+        stop_samples();
+    }
 }
 
 TEST_F(files_test, DamagedOggPlaysNothing) {

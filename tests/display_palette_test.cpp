@@ -159,6 +159,24 @@ TEST_F(palette_test, EveryModeChangeLeavesTheRendererTheModesPalette) {
     }
 }
 
+// Mode 1 reads 768 bytes of a palette file, as many as the wide family, but
+// shows only colours 0..15: what the file wrote into 16..31 must not reach
+// mode 0's dialogs.
+TEST_F(palette_test, ProtectedColoursAreTheDefaultsAfterAPaletteFileInModeOne) {
+    select_screen_mode(1);
+    load_palette_file(file("bright.pal", std::vector<uint8_t>(768, 63)).c_str());
+    ASSERT_EQ(gs.base_palette[20].r, 255) << "the file reached colour 20 in mode 1";
+    select_screen_mode(0);
+    EXPECT_EQ(get_color_red(1), 63); // the game colours are the world's to change
+    ASSERT_EQ(gs.output_count, 32);
+    for (int c = 0; c < 16; c++) {
+        SCOPED_TRACE(testing::Message() << "protected colour " << 16 + c);
+        expect_rgb(gs.shown_palette[16 + c], default_colors[c].r, default_colors[c].g, default_colors[c].b);
+        expect_rgb(gs.output_palette[16 + c], default_colors[c].r, default_colors[c].g, default_colors[c].b);
+        EXPECT_EQ(get_intensity(16 + c), 100);
+    }
+}
+
 TEST_F(palette_test, RefreshPaletteNeedsNoVideo) {
     gs.render = {};
     refresh_palette();

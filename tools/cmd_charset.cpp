@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "display/charset.h"
@@ -55,6 +57,34 @@ void draw_sheet(const char *name) {
     draw_text_ui("Glyph number = row * 16 + column.", 1, 22, 0x07, false);
 }
 
+// A character set is whole glyphs of 14 bytes, at most 256 of them (a full
+// set is 3584 bytes); anything else is refused with the reason. False, with
+// the message given, when the file is not one.
+bool is_charset_file(const char *name, const std::string &path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        std::fprintf(stderr, "vtl charset: %s: %s\n", name, std::strerror(errno));
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "vtl charset: %s: is a directory\n", name);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "vtl charset: %s: not a plain file\n", name);
+        return false;
+    }
+    long long size = st.st_size;
+    if (size == 0 || size % glyph_height != 0 || size > charset_bytes) {
+        std::fprintf(stderr,
+                     "vtl charset: %s: not a character set: %lld bytes (a character set is whole "
+                     "glyphs of 14 bytes, 3584 bytes for all 256)\n",
+                     name, size);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int tool_charset(int argc, char **argv) {
@@ -90,6 +120,7 @@ int tool_charset(int argc, char **argv) {
     }
     std::string in_path = absolute(input), out_path = output ? absolute(output) : "";
     std::string device_path = device ? absolute(device) : "";
+    if (!is_charset_file(input, in_path)) return 2;
     if (locate_resources("") != 0) return 2; // beside this executable
 
     config_record config;
@@ -102,14 +133,18 @@ int tool_charset(int argc, char **argv) {
         platform_init(config);
         install_platform_input_services(display_input_services());
         if (!start_video(config)) {
-            std::fputs("vtl: no video output could be opened\n", stderr);
+            std::fputs("vtl charset: no video output could be opened\n", stderr);
             return 1;
         }
     } else {
         load_display_resources();
     }
-    if (load_charset_file(in_path.c_str()) != 0) {
-        std::fprintf(stderr, "vtl: cannot read '%s'\n", input);
+    // A part set shows its own glyphs only, the rest blank.
+    const uint8_t blank[charset_bytes] = {};
+    set_game_charset(blank);
+    if (load_charset_part(in_path.c_str(), 0) <= 0) {
+        std::fprintf(stderr, "vtl charset: %s: cannot be read: %s\n", input, std::strerror(errno));
+        if (use_video) platform_quit(2);
         return 2;
     }
     set_cursor_shape(cursor_hidden);
@@ -129,13 +164,13 @@ int tool_charset(int argc, char **argv) {
         }
     }
     if (output && write_screenshot(out_path.c_str()) != 0) {
-        std::fprintf(stderr, "vtl: cannot write '%s'\n", output);
+        std::fprintf(stderr, "vtl charset: cannot write %s\n", output);
         status = 1;
     }
     if (device) {
         present_screen();
         if (write_framebuffer_png(device_path.c_str()) != 0) {
-            std::fprintf(stderr, "vtl: cannot write '%s'\n", device);
+            std::fprintf(stderr, "vtl charset: cannot write %s\n", device);
             status = 1;
         }
     }

@@ -2,6 +2,7 @@
 // without a sound device, through the same mixer the player uses, timed by
 // the virtual clock, so authors can check what their strings sound like.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "audio/capture.h"
 #include "audio/sound_effects.h"
 #include "audio/speaker.h"
 #include "platform/config.h"
@@ -69,13 +71,10 @@ int tool_sound(int argc, char **argv) {
     config_record config;
     config_defaults(config);
     config.automation.headless = 1;
-    std::snprintf(config.automation.audio_capture, sizeof config.automation.audio_capture, "%s", out);
-    FILE *probe = std::fopen(out, "wb");
-    if (!probe) {
-        std::fprintf(stderr, "vtl sound: cannot write %s\n", out);
-        return 1;
-    }
-    std::fclose(probe);
+    // The output is opened only once every sound has loaded: a sample
+    // converted from ".sam" is written beside it under the ".wav" name, which
+    // may well be the output's, and a failed run must not touch the output.
+    config.automation.audio_capture[0] = 0;
     set_virtual_clock(true);
     start_audio(config);
 
@@ -84,7 +83,6 @@ int tool_sound(int argc, char **argv) {
         if (!module_is_playing()) {
             std::fprintf(stderr, "vtl sound: '%s' is not a sound file that plays\n", music);
             stop_audio();
-            std::remove(out);
             return 2;
         }
     }
@@ -94,11 +92,17 @@ int tool_sound(int argc, char **argv) {
         if (audio_stream_count() != ++expected) {
             std::fprintf(stderr, "vtl sound: '%s' is not a sound file that plays\n", s.c_str());
             stop_audio();
-            std::remove(out);
             return 2;
         }
     }
     for (const std::string &t : tunes) play_tune(t.c_str(), 0);
+    // Nothing has been mixed yet (the clock has not moved): the capture from
+    // here holds the whole sound.
+    if (start_capture(out, ticks_ms()) != 0) {
+        std::fprintf(stderr, "vtl sound: cannot write %s: %s\n", out, std::strerror(errno));
+        stop_audio();
+        return 1;
+    }
 
     uint32_t start = ticks_ms(), elapsed = 0;
     if (ms < 0 && music) ms = 10000;

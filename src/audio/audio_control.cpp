@@ -2,6 +2,7 @@
 // samples, volumes and switches; each takes audio_lock for its change.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "audio/audio.h"
 #include "audio/capture.h"
@@ -62,7 +63,9 @@ void start_audio(config_record &config) {
 
     if (config.automation.headless) {
         // No device: the mixer follows the virtual clock instead.
-        start_capture(config.automation.audio_capture, ticks_ms());
+        if (start_capture(config.automation.audio_capture, ticks_ms()) != 0)
+            std::fprintf(stderr, "vantorel: cannot write the sound capture %s\n",
+                         config.automation.audio_capture);
         set_clock_listener(audio_clock_advanced);
         lock hold(audio_state.audio_lock);
         audio_state.output_running = true;

@@ -52,10 +52,7 @@ int start_capture(const char *path, uint32_t now_ms) {
     frames_done = 0;
     if (!path || !path[0]) return 0;
     capture_file = std::fopen(path, "wb");
-    if (!capture_file) {
-        std::fprintf(stderr, "vantorel: cannot write the sound capture %s\n", path);
-        return -1;
-    }
+    if (!capture_file) return -1;
     write_header();
     return 0;
 }

@@ -7,7 +7,8 @@
 namespace vtl {
 
 // Starts following the clock from now_ms; path empty means mix and discard.
-// 0, or -1 when the capture file cannot be written (the run goes on).
+// 0, or -1 when the capture file cannot be written (the run goes on; the
+// caller tells the user).
 int start_capture(const char *path, uint32_t now_ms);
 // Finishes the WAV header and closes the file.
 void stop_capture();

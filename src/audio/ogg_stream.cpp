@@ -44,9 +44,8 @@ int decode_ogg(resampled_stream *s, int16_t *out, int frames) {
 
 int ogg_mix(sound_stream *s, int32_t *mix, int frames) {
     ogg_stream *o = as_ogg(s);
-    if (o->ran_out) return 1;
     resample_into(o, mix, frames);
-    return 0;
+    return o->ran_out && resampler_drained(o) ? 1 : 0;
 }
 
 void ogg_volume(sound_stream *s, int volume) { s->gain = volume * 256 / 255; }

@@ -116,6 +116,10 @@ void resample_into(resampled_stream *stream, int32_t *mix, int frames) {
     int16_t *block = buf + prologue_frames * ch;
     int got = stream->decode(stream, block, fresh);
     got = std::clamp(got, 0, fresh);
+    if (got < fresh && !stream->source_ended) {
+        stream->source_ended = true;
+        stream->sound_end = prologue_frames + got;
+    }
     std::memset(block + got * ch, 0, sizeof(int16_t) * (fresh - got) * ch);
     if (stream->apply_volume && stream->gain != 256) {
         // Gain never exceeds 256, so the scaled value stays in 16 bits.
@@ -142,6 +146,13 @@ void resample_into(resampled_stream *stream, int32_t *mix, int frames) {
     // fraction.
     std::memmove(buf, buf + fresh * ch, sizeof(int16_t) * prologue_frames * ch);
     stream->read_index = end - (static_cast<uint64_t>(fresh) << rate_fraction_bits);
+    if (stream->source_ended) stream->sound_end -= fresh;
+}
+
+bool resampler_drained(const resampled_stream *stream) {
+    // The next output frame starts at the read position's whole frame.
+    return stream->source_ended &&
+           static_cast<int64_t>(stream->read_index >> rate_fraction_bits) >= stream->sound_end;
 }
 
 } // namespace vtl

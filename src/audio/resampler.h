@@ -22,13 +22,21 @@ struct resampled_stream : sound_stream {
     uint64_t rate_step = 0;    // source frames per output frame, 13 fraction bits
     uint64_t read_index = 0;   // in pcm_data, 13 fraction bits
     // Decodes up to frames frames into out; returns how many it gave. Fewer
-    // means the source has run out for now; the rest is silence.
+    // means the source has ended; the rest is silence.
     int (*decode)(resampled_stream *stream, int16_t *out, int frames) = nullptr;
+    // Once the source has ended: the buffer frame one past its last real
+    // frame. The output runs a few frames behind the decoding, so those last
+    // frames are still to be heard after the decoder has given its last.
+    bool source_ended = false;
+    int64_t sound_end = 0;
 };
 
 // Sets rate and the step, and sizes the block for the mixer's buffer.
 void resampler_set_rate(resampled_stream *stream, uint32_t rate);
 // Decodes what frames output frames need and adds them into mix.
 void resample_into(resampled_stream *stream, int32_t *mix, int frames);
+// True once the source has ended and its every frame has gone into the mix:
+// only then may the stream be closed.
+bool resampler_drained(const resampled_stream *stream);
 
 } // namespace vtl

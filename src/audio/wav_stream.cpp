@@ -119,9 +119,8 @@ int decode_wav(resampled_stream *s, int16_t *out, int frames) {
 
 int wav_mix(sound_stream *s, int32_t *mix, int frames) {
     wav_stream *w = as_wav(s);
-    if (w->ran_out) return 1;
     resample_into(w, mix, frames);
-    return 0;
+    return w->ran_out && resampler_drained(w) ? 1 : 0;
 }
 
 void wav_volume(sound_stream *s, int volume) { s->gain = volume * 256 / 255; }

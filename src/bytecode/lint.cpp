@@ -91,6 +91,8 @@ struct robot_lint {
     lint_finding where;
     std::vector<lint_finding> &out;
     std::set<std::string> counters_reported;
+    // A program on its own: which robots it will talk to is not known.
+    bool alone = false;
 
     void report(int line, const std::string &message) {
         lint_finding f = where;
@@ -105,6 +107,7 @@ struct robot_lint {
     }
 
     void check_send(int line, const std::string &name, const std::string &label) {
+        if (alone) return;
         if (name.find('&') != std::string::npos || name.find('(') != std::string::npos) return;
         bool check_label = label.find('&') == std::string::npos && label.find('(') == std::string::npos;
         std::string what = "send " + quoted(name) + " " + quoted(label) + ": ";
@@ -261,6 +264,14 @@ void lint_world(const world &w, std::vector<lint_finding> &out) {
             lint.run();
         }
     }
+}
+
+void lint_program(const robot &r, std::vector<lint_finding> &out) {
+    world none{};
+    reach nobody{{}, {}, "this board"};
+    lint_finding where{-1, "", 0, fixed_text(r.name, sizeof r.name), 0, ""};
+    robot_lint lint{none, nobody, r, labels_of(r), where, out, {}, true};
+    lint.run();
 }
 
 std::string lint_finding_text(const lint_finding &f) {

@@ -9,6 +9,7 @@
 namespace vtl {
 
 struct world;
+struct robot;
 
 struct lint_finding {
     int board;              // board number, or -1 for the global robot
@@ -21,6 +22,10 @@ struct lint_finding {
 
 // Findings in board order, then robot order, then line order.
 void lint_world(const world &w, std::vector<lint_finding> &out);
+
+// The same for one program on its own: its labels, counter names and
+// damage; sends are not checked, since the robots it talks to are unknown.
+void lint_program(const robot &r, std::vector<lint_finding> &out);
 
 // "board 1 "Cellar", robot 2 "guard", line 5: <message>"
 std::string lint_finding_text(const lint_finding &finding);

@@ -56,10 +56,15 @@ void select_screen_mode(int mode) {
     } else {
         gs.display_mode = mode;
     }
+    // Colours 16..31 are the dialogs' own in mode 0. Mode 1 draws only from
+    // the 16 game colours, so a 256-colour palette file loaded there writes
+    // over them unseen; whichever mode the switch comes from, mode 0 starts
+    // with them as they must be, or every dialog after it is unreadable.
+    if (mode == 0) restore_protected_colors();
     // Mode 1 mixes its 256 entries from the 16 colours; leaving it for mode 0
     // must hand the renderer the 32 plain colours again, or the screen and
     // the dialogs keep the mixed ones until something else refreshes.
-    if (mode == 1 || (old == 1 && mode == 0)) refresh_palette();
+    if (mode == 1 || mode == 0) refresh_palette();
 }
 
 int current_screen_mode() { return gs.display_mode; }

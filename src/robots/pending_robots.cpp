@@ -32,6 +32,5 @@ int label_restore(robot &, const char *) { return 0; }
 void sensor_order(world &, int, const char *) {}
 void sensor_notify_on(world &, int) {}
 void sensor_notify_pushed(world &, int) {}
-void robot_clear(board &, int) {}
 
 } // namespace vtl

@@ -42,6 +42,17 @@ printf 'not music' > junk.xm
 grep -q "'junk.xm' is not a sound file that plays" err.txt || fail "message: $(cat err.txt)"
 [ -e bad.wav ] && fail "a refused render left its output"
 
+# The example of the sound guide: the output has the name the conversion of
+# the SAM writes beside it, and the sample must still play.
+yes '@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@' | head -c 4000 > hit.sam
+"$VTL" sound hit.wav -s hit.sam > out.txt 2> err.txt || fail "hit.wav -s hit.sam exited $?: $(cat err.txt)"
+[ "$(loud hit.wav)" -gt 1000 ] || fail "the converted sample rendered silence"
+
+# A refused render leaves an output that was already there as it was.
+printf 'keep me' > kept.wav
+"$VTL" sound kept.wav -m junk.xm > /dev/null 2>&1
+[ "$(cat kept.wav)" = "keep me" ] || fail "a refused render changed the existing output"
+
 "$VTL" sound bad.wav -q 2> err.txt
 [ $? -eq 2 ] && grep -q "bad option '-q'" err.txt || fail "bad option: $(cat err.txt)"
 exit 0

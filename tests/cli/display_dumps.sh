@@ -53,5 +53,26 @@ pngcheck -q sheet.png || fail "pngcheck rejects the sheet"
 "$build/vtl" charset "$source_dir/resources/vtl_default.chr" --video gp2x --device frame.png ||
     fail "vtl charset --device failed"
 pngcheck -v frame.png | grep -q '320 x 240 image, 24-bit RGB' || fail "handheld sheet is not 320 x 240"
-"$build/vtl" charset missing.chr -o sheet.png 2>/dev/null && fail "vtl charset accepted a missing file"
+# Files that are not character sets are refused with the reason, and no
+# sheet is written for them.
+mkdir adir.chr
+: > empty.chr
+printf '0123456789' > ten.chr
+head -c 3000 /dev/urandom > random.chr
+head -c 3598 /dev/zero > toolong.chr
+mkfifo fifo.chr
+for bad in missing.chr:"No such file" adir.chr:"is a directory" empty.chr:"0 bytes" \
+        ten.chr:"10 bytes" random.chr:"3000 bytes" toolong.chr:"3598 bytes" fifo.chr:"not a plain file"; do
+    name=${bad%%:*}
+    why=${bad#*:}
+    rm -f bad_sheet.png
+    "$build/vtl" charset "$name" -o bad_sheet.png 2>err.txt
+    status=$?
+    [ $status -eq 2 ] || fail "vtl charset $name exited $status"
+    grep -q "^vtl charset: $name: .*$why" err.txt || fail "vtl charset $name said: $(cat err.txt)"
+    [ -e bad_sheet.png ] && fail "vtl charset $name wrote a sheet"
+done
+# A part set of whole glyphs is a character set (robots load such parts).
+head -c 28 "$source_dir/resources/vtl_default.chr" > two.chr
+"$build/vtl" charset two.chr -o two.png || fail "vtl charset refused a set of two glyphs"
 echo "display dumps: ok"

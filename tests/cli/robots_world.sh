@@ -71,4 +71,32 @@ sed 's/    source$/    source "prog.txt"/; /^      /d; /endsource/d' clean.txt >
 grep -q 'file.txt:13: robot source .*prog.txt:2: a1: expected dir, got imm' err.txt || fail "file message: $(cat err.txt)"
 "$VTL" check missing.vtl > /dev/null 2>&1
 [ $? -eq 2 ] || fail "check of a missing world"
+
+# A robot program on its own, as text and as bytecode: its own labels and
+# counter names are checked; whom it sends to is not known, so sends are not.
+cat > lone.txt <<'PROGRAM'
+: start
+set "plyerx" to 3
+goto "nowhere"
+send "someone" "somewhere"
+goto "start"
+PROGRAM
+"$VTL" asm lone.txt -o lone.bc || fail "vtl asm of lone.txt exited $?"
+for target in lone.txt lone.bc; do
+  "$VTL" check "$target" > out.txt 2> err.txt
+  rc=$?
+  [ $rc -eq 1 ] || fail "check of $target exited $rc: $(cat err.txt)"
+  grep -qx "$target:2: counter \"plyerx\" is one letter away from the built-in \"playerx\" (a typo?)" out.txt ||
+    fail "counter typo in $target not reported: $(cat out.txt)"
+  grep -qx "$target:3: goto \"nowhere\": this robot has no label \"nowhere\"" out.txt ||
+    fail "missing label in $target not reported: $(cat out.txt)"
+  [ "$(wc -l < out.txt)" -eq 2 ] || fail "expected 2 findings for $target: $(cat out.txt)"
+done
+printf ': loop\nwalk east\ngoto "loop"\n' > fine.txt
+"$VTL" check fine.txt > out.txt || fail "a clean program: exit $? $(cat out.txt)"
+[ -s out.txt ] && fail "a clean program has findings: $(cat out.txt)"
+printf 'walk 5\n' > broken.txt
+"$VTL" check broken.txt > out.txt 2> err.txt
+[ $? -eq 2 ] || fail "a program that does not assemble was checked"
+[ "$(cat err.txt)" = "vtl check: broken.txt:1: a1: expected dir, got imm" ] || fail "message: $(cat err.txt)"
 exit 0
