@@ -27,8 +27,8 @@ const std::map<std::string, std::set<std::string>> &layer_table() {
     };
     static const std::set<std::string> counters = join(media, data, {});
     static const std::set<std::string> ui = join(counters, {}, {"counters"});
-    static const std::set<std::string> game = join(ui, {}, {"ui"});
-    static const std::set<std::string> program = join(game, {}, {"engine", "robots"});
+    static const std::set<std::string> game = join(ui, {}, {"ui", "engine", "robots"});
+    static const std::set<std::string> program = game;
     static const std::map<std::string, std::set<std::string>> table = {
         {"platform", {}},
         {"platform/sdl", {"platform"}},
