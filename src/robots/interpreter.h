@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "counters/expressions.h" // interpolate
+
 namespace vtl {
 
 struct world;
@@ -11,7 +13,19 @@ struct world;
 // second-pass turn of robot -id.
 void robot_turn(world &w, int id, int x, int y);
 int32_t eval_param(world &w, const uint8_t *argument, int id);
-char *interpolate(world &w, const char *text, int id, char *out);
 void compute_blocked(world &w, int x, int y, int id, int blocked[4]);
+
+// Whether condition code (low byte the condition, high byte a direction for
+// the conditions that take one) holds for the robot at (x, y).
+bool condition_holds(world &w, int id, int x, int y, int walk_direction, const int blocked[4],
+                     int code);
+
+// Coordinate prefixes: each adds the offset its "rel" prefix asks for and
+// clamps the result into the bounds (the board for the first three).
+void rel_apply_single(world &w, int rx, int ry, int &x, int &y);
+void rel_apply_pair(world &w, int rx, int ry, int &x1, int &y1, int &x2, int &y2);
+void rel_apply_first(world &w, int rx, int ry, int &x, int &y, int width, int height);
+void rel_apply_last(world &w, int rx, int ry, int &x, int &y, int width, int height);
+void rel_apply_image(world &w, int rx, int ry, int &x, int &y, int width, int height);
 
 } // namespace vtl

@@ -1,6 +1,8 @@
 // Labels, subroutines and messages between robots and from the engine.
 #pragma once
 
+#include "world/robot_labels.h" // label_scan, label_lookup, label_zap, label_restore
+
 namespace vtl {
 
 struct world;
@@ -25,8 +27,6 @@ enum builtin_message : int {
     msg_playerhurt = 13,
 };
 
-void label_scan(robot &r);
-int label_lookup(const robot &r, const char *name);
 void jump_to(robot &r, int position);
 int message_robot(robot &r, const char *label, int ignore_lock, int return_to_next);
 int message_robot_number(world &w, int id, const char *label, int ignore_lock);
@@ -35,8 +35,6 @@ void message_all(world &w, const char *label);
 void message_named(world &w, const char *name, const char *label, int ignore_lock);
 void raise_builtin(world &w, int id, int code);
 void message_cell(world &w, int sender, int x, int y, const char *label);
-int label_zap(robot &r, const char *name);
-int label_restore(robot &r, const char *name);
 void sensor_order(world &w, int sensor, const char *command);
 void sensor_notify_on(world &w, int sensor);
 void sensor_notify_pushed(world &w, int sensor);
@@ -54,5 +52,4 @@ void robot_rename(board &b, robot &r, const char *name);
 // Frees robot id and empties its slot; for 0 (the global robot) only its
 // program, labels and stack go and it is marked unused.
 void robot_clear(board &b, int id);
-
 } // namespace vtl

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "world/robot_labels.h"
 #include "world/things.h"
 
 namespace vtl {
@@ -84,10 +85,9 @@ int robot_read(byte_reader &in, bool is_save, robot &r, std::string &why) {
     }
     robot_resize_program(r, size);
     in.read_bytes(r.program.data(), size);
-    // The label cache is built by the robot-message code from the program.
-    r.labels.clear();
-    r.label_count = 0;
-    return in.failed ? 1 : 0;
+    if (in.failed) return 1;
+    label_scan(r);
+    return 0;
 }
 
 void robot_write(const robot &r, byte_writer &out, bool is_save) {

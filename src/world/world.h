@@ -243,6 +243,14 @@ struct world {
     uint8_t thing_damage[thing_total];
     // Colour scrolls are drawn in; stepped by the per-cycle update.
     uint8_t scroll_flash_color;
+
+    // Run time only, never stored. How a robot command's coordinates are
+    // offset (set by the "rel" commands for the command after them), and
+    // whether a command replaced the world, which stops the giving of turns.
+    int32_t rel_first, rel_single, rel_last;
+    int32_t world_reloaded;
+    // The last value of an expression, read by its "#" operand.
+    int32_t expression_last;
 };
 
 // The run's world record, from start-up to shutdown (null outside them).

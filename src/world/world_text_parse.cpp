@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "world/cells.h"
+#include "world/robot_labels.h"
 #include "world/things.h"
 #include "world/records.h"
 #include "world/world_text.h"
@@ -318,6 +319,7 @@ bool parser::parse_robot(robot &r, bool global, bool &at_given) {
                 return fail("a robot program holds at most 65535 bytes");
             robot_resize_program(r, static_cast<int>(program.size()));
             std::copy(program.begin(), program.end(), r.program.begin());
+            label_scan(r);
             return true;
         } else if (k == "name") {
             if (!args(1) || !field_text(toks_[1], r.name, sizeof r.name, "a robot name")) return false;

@@ -1,0 +1,104 @@
+// Evaluating robot arguments: numbers, counter names and expressions, the
+// texts commands need, directions and colours, and the jump of "goto".
+#include <cstdio>
+#include <cstring>
+
+#include "counters/counters.h"
+#include "counters/expressions.h"
+#include "counters/strings.h"
+#include "engine/movement.h"
+#include "bytecode/bytecode.h"
+#include "robots/commands.h"
+#include "robots/interpreter.h"
+#include "robots/messages.h"
+#include "world/world.h"
+
+namespace vtl {
+
+namespace {
+
+bool needs_interpolation(const char *text) {
+    for (const char *p = text; *p; p++)
+        if (*p == '&' || *p == '(') return true;
+    return false;
+}
+
+} // namespace
+
+int32_t eval_param(world &w, const uint8_t *argument, int id) {
+    if (argument[0] == 0) return static_cast<int16_t>(argument[1] | (argument[2] << 8));
+    const char *text = reinterpret_cast<const char *>(argument + 1);
+    if (text[0] == '(' && w.version >= expression_version) {
+        const char *cursor = text + 1;
+        int error = 0;
+        int32_t v = eval_expression(w, cursor, error, id);
+        if (!error && *cursor == 0) return v;
+    }
+    if (!needs_interpolation(text)) return counter_get(w, text, id);
+    char name[interp_size];
+    interpolate(w, text, id, name);
+    return counter_get(w, name, id);
+}
+
+const uint8_t *argument_bytes(const turn_state &t, int index) {
+    return t.r.program.data() + t.arguments[index];
+}
+
+uint16_t argument_code(const turn_state &t, int index) {
+    const uint8_t *a = argument_bytes(t, index);
+    return a[0] == 0 ? static_cast<uint16_t>(a[1] | (a[2] << 8)) : 0;
+}
+
+int32_t argument_value(turn_state &t, int index) {
+    return eval_param(t.w, argument_bytes(t, index), t.id);
+}
+
+const char *argument_raw_text(const turn_state &t, int index) {
+    const uint8_t *a = argument_bytes(t, index);
+    return a[0] == 0 ? "" : reinterpret_cast<const char *>(a + 1);
+}
+
+char *argument_interpolated(turn_state &t, int index, char *out) {
+    const uint8_t *a = argument_bytes(t, index);
+    if (a[0] == 0) {
+        std::snprintf(out, interp_size, "%d", eval_param(t.w, a, t.id));
+        return out;
+    }
+    return interpolate(t.w, reinterpret_cast<const char *>(a + 1), t.id, out);
+}
+
+uint32_t argument_value_text(turn_state &t, int index, char *out, const uint8_t **data) {
+    const uint8_t *a = argument_bytes(t, index);
+    argument_interpolated(t, index, out);
+    *data = reinterpret_cast<const uint8_t *>(out);
+    if (a[0] != 0 && is_string_name(out)) {
+        string_slice s = string_get(t.w, out);
+        *data = s.data;
+        return s.length;
+    }
+    return static_cast<uint32_t>(std::strlen(out));
+}
+
+int resolve_turn_direction(turn_state &t, int code) {
+    return resolve_dir(t.w, code, t.x, t.y, t.r.walk_direction, t.blocked);
+}
+
+int argument_direction(turn_state &t, int index) {
+    return resolve_turn_direction(t, argument_code(t, index));
+}
+
+int argument_color(turn_state &t, int index) {
+    const uint8_t *a = argument_bytes(t, index);
+    if (a[0] == 0) return argument_code(t, index);
+    return eval_param(t.w, a, t.id);
+}
+
+bool goto_label(turn_state &t, int label_index) {
+    char label[interp_size];
+    argument_interpolated(t, label_index, label);
+    if (message_self(t.w, t.r, label) != 0) return false;
+    t.jumped = true;
+    return true;
+}
+
+} // namespace vtl

@@ -1,0 +1,113 @@
+// Robot commands on counters and strings: set, increase, decrease, the
+// multiplying family and the random values.
+#include <cstdlib>
+
+#include "counters/counters.h"
+#include "counters/strings.h"
+#include "platform/random.h"
+#include "robots/commands.h"
+#include "world/world.h"
+
+namespace vtl {
+
+namespace {
+
+using result = command_result;
+constexpr result done = result::completes;
+
+result cmd_set(turn_state &t) {
+    char target[interp_size];
+    argument_interpolated(t, 0, target);
+    if (is_string_name(target)) {
+        char text[interp_size];
+        const uint8_t *data = nullptr;
+        uint32_t length = argument_value_text(t, 1, text, &data);
+        string_set(t.w, target, data, length, t.id);
+        return done;
+    }
+    // Seam: a value naming one of the built-in file counters asks for a file
+    // operation with the target as its file name; robot file access carries
+    // it out here once it exists.
+    int32_t v = argument_value(t, 1);
+    counter_set(t.w, target, v, t.id);
+    return done;
+}
+
+result cmd_inc(turn_state &t) {
+    char target[interp_size];
+    argument_interpolated(t, 0, target);
+    if (!is_string_name(target)) {
+        counter_inc(t.w, target, argument_value(t, 1), t.id);
+        return done;
+    }
+    if (argument_bytes(t, 1)[0] == 0) return done; // a number appends nothing
+    char text[interp_size];
+    const uint8_t *data = nullptr;
+    uint32_t length = argument_value_text(t, 1, text, &data);
+    string_append(t.w, target, data, length);
+    return done;
+}
+
+result cmd_dec(turn_state &t) {
+    char target[interp_size];
+    argument_interpolated(t, 0, target);
+    int32_t v = argument_value(t, 1);
+    if (is_string_name(target)) string_shorten(t.w, target, v);
+    else counter_dec(t.w, target, v, t.id);
+    return done;
+}
+
+using counter_op = void (*)(world &, const char *, int32_t, int);
+
+result apply(turn_state &t, counter_op op, int32_t value) {
+    char target[interp_size];
+    argument_interpolated(t, 0, target);
+    op(t.w, target, value, t.id);
+    return done;
+}
+
+result cmd_double(turn_state &t) { return apply(t, counter_mul, 2); }
+result cmd_half(turn_state &t) { return apply(t, counter_div, 2); }
+result cmd_multiply(turn_state &t) { return apply(t, counter_mul, argument_value(t, 1)); }
+result cmd_divide(turn_state &t) { return apply(t, counter_div, argument_value(t, 1)); }
+result cmd_modulo(turn_state &t) { return apply(t, counter_mod, argument_value(t, 1)); }
+
+// A value from the smaller to the larger of the two bounds, both included.
+int32_t random_between(int32_t l, int32_t h) {
+    if (l == h) return l;
+    int64_t low = l < h ? l : h;
+    uint64_t span = static_cast<uint64_t>(std::llabs(static_cast<int64_t>(h) - l)) + 1;
+    // The span of two 32-bit values fits 33 bits; draw in two halves when
+    // it does not fit the generator's 32.
+    uint64_t r = span <= UINT32_MAX ? random_below(static_cast<uint32_t>(span))
+                                    : (static_cast<uint64_t>(random_below(2)) << 32 | random_below(UINT32_MAX)) % span;
+    return static_cast<int32_t>(low + static_cast<int64_t>(r));
+}
+
+result random_apply(turn_state &t, counter_op op) {
+    char target[interp_size];
+    argument_interpolated(t, 0, target);
+    int32_t l = argument_value(t, 1), h = argument_value(t, 2);
+    op(t.w, target, random_between(l, h), t.id);
+    return done;
+}
+
+result cmd_inc_random(turn_state &t) { return random_apply(t, counter_inc); }
+result cmd_dec_random(turn_state &t) { return random_apply(t, counter_dec); }
+result cmd_set_random(turn_state &t) { return random_apply(t, counter_set); }
+
+result cmd_nothing(turn_state &) { return done; }
+
+constexpr command_row rows[] = {
+    {10, cmd_set},           {11, cmd_inc},           {12, cmd_dec},
+    {13, cmd_nothing},       {14, cmd_nothing},       {15, cmd_nothing},
+    {27, cmd_double},        {28, cmd_half},          {95, cmd_inc_random},
+    {96, cmd_dec_random},    {97, cmd_set_random},    {217, cmd_multiply},
+    {218, cmd_divide},       {219, cmd_modulo},
+};
+
+} // namespace
+
+std::span<const command_row> variable_command_rows() { return rows; }
+
+} // namespace vtl

@@ -1,0 +1,175 @@
+// A robot's turn: whether it is the robot's cycle, its walk, and the
+// command loop with the flags that end or redirect it.
+#include "robots/interpreter.h"
+
+#include "engine/movement.h"
+#include "world/things.h"
+#include "bytecode/bytecode.h"
+#include "robots/commands.h"
+#include "robots/messages.h"
+#include "world/world.h"
+
+namespace vtl {
+
+namespace {
+
+constexpr int robot_move_flags = move_push | move_transport | move_fire | move_water;
+
+robot *robot_of(world &w, int id) {
+    if (id == 0) return &w.world_robot;
+    board *b = w.active_board;
+    if (!b || id < 0 || id >= static_cast<int>(b->robots.size())) return nullptr;
+    robot *r = b->robots[id];
+    return r && r->in_use ? r : nullptr;
+}
+
+void clear_prefixes(world &w) { w.rel_first = w.rel_single = w.rel_last = 0; }
+
+int program_bytes(const robot &r) {
+    int size = r.program_size;
+    return size > static_cast<int>(r.program.size()) ? static_cast<int>(r.program.size()) : size;
+}
+
+// The walk at the start of a turn. False when the turn ends here.
+bool walk(world &w, robot &r, int &x, int &y) {
+    int d = r.walk_direction;
+    if (d < 1 || d > 4) return true;
+    int flags = robot_move_flags | (r.lava_walker ? move_lava : 0);
+    int result = move_thing(w, x, y, d - 1, flags);
+    if (result == move_edge) {
+        if (message_robot(r, "edge", 1, 0) == 2) message_robot(r, "thud", 1, 0);
+    } else if (result != move_moved) {
+        message_robot(r, "thud", 1, 0);
+    } else {
+        int nx = x, ny = y;
+        if (w.active_board) step_dir(*w.active_board, x, y, d - 1, nx, ny);
+        x = nx;
+        y = ny;
+        board &b = *w.active_board;
+        if (b.id_plane[static_cast<size_t>(y) * b.width + x] == thing_transport) return false;
+    }
+    return r.program_line != 0;
+}
+
+// Finds the encoded arguments of the command at the robot's position. False
+// when the command's lengths do not add up: such a command is never run.
+bool read_arguments(turn_state &t) {
+    const uint8_t *program = t.r.program.data();
+    int size = program_bytes(t.r);
+    int position = t.r.program_line;
+    if (!command_well_formed(program, size, position)) return false;
+    int wanted = command_encoded_count(command_number(program, position));
+    int argument = first_argument(position);
+    for (int i = 0; i < wanted; i++) {
+        t.arguments[i] = argument;
+        argument = next_argument(program, argument);
+    }
+    t.argument_count = wanted;
+    t.position = position;
+    return true;
+}
+
+enum class loop_end { end_turn, leave };
+
+loop_end command_loop(turn_state &t) {
+    world &w = t.w;
+    robot &r = t.r;
+    for (;;) {
+        if (!read_arguments(t)) {
+            // A hostile or damaged program: the robot stops at the command.
+            r.run_state = 1;
+            return loop_end::end_turn;
+        }
+        command_handler handler = command_handler_of(command_number(r.program.data(), t.position));
+        t.keeps_prefix = false;
+        command_result result = handler ? handler(t) : command_result::completes;
+        // A command that replaced the world must say so; the check keeps a
+        // handler that forgot from touching freed records.
+        if (result == command_result::returns || w.world_reloaded) return loop_end::leave;
+        if (result == command_result::ends_turn) return loop_end::end_turn;
+
+        if (!t.keeps_prefix) {
+            clear_prefixes(w);
+            r.line_position = 0;
+            t.first = false;
+        }
+        if (r.program_line == 0) return loop_end::end_turn;
+        int size = program_bytes(r);
+        if (!t.jumped) r.program_line = next_command(r.program.data(), size, r.program_line);
+        if (r.program_line == 0 || r.program_line >= size || r.program[r.program_line] == 0) {
+            r.program_line = 0;
+            return loop_end::end_turn;
+        }
+        if (t.moved) compute_blocked(w, t.x, t.y, t.id, t.blocked);
+        if (t.id != 0) locate_player(w);
+        if (!t.keeps_prefix) t.count++;
+        if (t.count >= w.commands || t.turn_over) return loop_end::end_turn;
+        t.jumped = false;
+    }
+}
+
+} // namespace
+
+void robot_turn(world &w, int id, int x, int y) {
+    clear_prefixes(w);
+    bool second_pass = id < 0;
+    robot *rp = robot_of(w, second_pass ? -id : id);
+    if (!rp) return;
+    robot &r = *rp;
+    if (second_pass) {
+        if (r.run_state != 2) return;
+        id = -id;
+        r.pos_x = x;
+        r.pos_y = y;
+        r.cycles_waited = 0;
+        r.run_state = 0;
+    } else {
+        r.cycles_waited++;
+        r.pos_x = x;
+        r.pos_y = y;
+        if (r.cycles_waited < r.cycle) {
+            r.run_state = 1;
+            return;
+        }
+        r.cycles_waited = 0;
+        if (r.program_size < 3) return;
+        if (id != 0 && w.active_board && !walk(w, r, x, y)) {
+            if (r.program_line == 0) r.run_state = 1;
+            r.cycles_waited = 0;
+            r.pos_x = x;
+            r.pos_y = y;
+            return;
+        }
+    }
+    if (r.program_line == 0 || program_is_empty(program_bytes(r))) {
+        r.run_state = 1;
+        r.cycles_waited = 0;
+        r.pos_x = x;
+        r.pos_y = y;
+        return;
+    }
+    turn_state t{w, r, id, x, y, {0, 0, 0, 0}, true, false, false, false, false, 0, 0, {}, 0};
+    compute_blocked(w, x, y, id, t.blocked);
+    if (id != 0) locate_player(w);
+    if (command_loop(t) == loop_end::leave) return;
+    r.cycles_waited = 0;
+    r.pos_x = t.x;
+    r.pos_y = t.y;
+}
+
+void compute_blocked(world &w, int x, int y, int id, int blocked[4]) {
+    for (int d = 0; d < 4; d++) blocked[d] = 0;
+    if (id == 0 || !w.active_board) return;
+    const board &b = *w.active_board;
+    for (int d = 0; d < 4; d++) {
+        int nx = x, ny = y;
+        if (step_dir(b, x, y, d, nx, ny) != 0) {
+            blocked[d] = 1;
+            continue;
+        }
+        int thing = b.id_plane[static_cast<size_t>(ny) * b.width + nx];
+        blocked[d] = thing_has(thing, prop_floor) ? 0 : 1;
+    }
+}
+
+} // namespace vtl
