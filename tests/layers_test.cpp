@@ -48,18 +48,6 @@ const std::map<std::string, std::set<std::string>> &layer_table() {
     return table;
 }
 
-// Includes that the world files still make while their side effects move up
-// to the engine; each entry goes when its include does.
-const std::set<std::string> pending = {
-    "world/world_graphics.cpp display/charset.h", "world/world_graphics.cpp display/palette.h",
-    "world/world_write.cpp ui/error.h",           "world/world_game.cpp audio/audio.h",
-    "world/world_game.cpp counters/counters.h",   "world/world_game.cpp display/palette.h",
-    "world/world_game.cpp display/screen_mode.h", "world/save_blocks.cpp display/palette.h",
-    "world/save_blocks.cpp display/screen_mode.h", "world/world.cpp audio/audio.h",
-    "world/world_read.cpp audio/sound_effects.h", "world/world_read.cpp counters/counters.h",
-    "world/world_read.cpp ui/error.h",
-};
-
 struct include_line {
     std::string file;
     int line;
@@ -109,7 +97,6 @@ TEST(Layers, NoFileIncludesAFolderAboveItsOwn) {
         for (const include_line &inc : project_includes(entry.path(), name)) {
             std::string target = folder_of(inc.target);
             if (target.empty() || target == own || row->second.count(target)) continue;
-            if (pending.count(name + " " + inc.target)) continue;
             faults.push_back(inc.file + ":" + std::to_string(inc.line) + ": includes \"" +
                              inc.target + "\", above or beside its layer");
         }

@@ -60,12 +60,7 @@ int check_program(const char *path, std::vector<uint8_t> program) {
 int check_world_file(const char *path) {
     world w;
     world_init(w);
-    load_options options;
-    options.change_directory = false;
-    options.read_settings = false;
-    options.install_graphics = false;
-    options.place_player = false;
-    int result = world_load(&w, path, 0, nullptr, options) == 0 ? check_world(w) : 2;
+    int result = world_load(&w, path, 0, nullptr) == 0 ? check_world(w) : 2;
     world_shutdown(w);
     return result;
 }

@@ -19,6 +19,7 @@
 #include "display/text_screen.h"
 #include "display/video.h"
 #include "input/input_state.h"
+#include "ui/error.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -70,6 +71,7 @@ void title_standin() {
 
 int run_program(int argc, char **argv) {
     if (!::getcwd(startup_dir, sizeof startup_dir)) startup_dir[0] = 0;
+    set_error_reporter(error); // reports from below the ui show the box
     if (locate_resources(argc > 0 ? argv[0] : "") != 0) {
         free_resources();
         // Nothing started; on a desktop the status tells the caller so.
@@ -121,6 +123,7 @@ int run_program(int argc, char **argv) {
         // normal end.
         std::fputs("vantorel: the video mode could not be set\n", stderr);
     }
+    stop_module();
     world_shutdown(*game); // clears the boards and state of a loaded world too
     delete game;
     game = nullptr;
