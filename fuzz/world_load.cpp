@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The same reader takes saved games, which begin with their own magic.
     int is_save = size >= 3 && std::memcmp(data, "VTS", 3) == 0;
     int faded = 0;
-    vtl::world_load_memory(w, data, size, is_save, &faded, options);
+    vtl::world_load_memory(w, data, size, nullptr, is_save, &faded, options);
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -73,6 +75,16 @@ inline std::unique_ptr<board_world> make_board_world(const std::string &boards) 
                 w.player_y = y;
             }
     return bw;
+}
+
+// The same for a fixture source under tests/fixtures/ (its "world" line
+// included).
+inline std::unique_ptr<board_world> make_board_world_file(const std::string &fixture) {
+    std::ifstream in(std::string(VTL_SOURCE_DIR) + "/tests/fixtures/" + fixture);
+    EXPECT_TRUE(in.good()) << fixture;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // make_board_world adds a world line of its own; a second one renames it.
+    return make_board_world(text);
 }
 
 } // namespace vtl_test

@@ -160,10 +160,10 @@ TEST(SaveLayout, EveryPrefixIsRefusedAndTheGameStays) {
     options.report = false;
     options.install_graphics = false;
     for (size_t n = 0; n < b.size(); n++) {
-        ASSERT_EQ(world_load_memory(&g.w, b.data(), n, 1, nullptr, options), 1) << "prefix " << n;
+        ASSERT_EQ(world_load_memory(&g.w, b.data(), n, nullptr, 1, nullptr, options), 1) << "prefix " << n;
         ASSERT_TRUE(marks(g.w) == before) << "prefix " << n;
     }
-    ASSERT_EQ(world_load_memory(&g.w, b.data(), b.size(), 1, nullptr, options), 0);
+    ASSERT_EQ(world_load_memory(&g.w, b.data(), b.size(), nullptr, 1, nullptr, options), 0);
     EXPECT_EQ(g.w.score, 123456);
 }
 
@@ -206,7 +206,7 @@ TEST(SaveLayout, DamagedCountsAreRefused) {
         SCOPED_TRACE(d.what);
         std::vector<uint8_t> bytes = good;
         for (int i = 0; i < 4; i++) bytes[d.at + static_cast<size_t>(i)] = static_cast<uint8_t>(d.value >> (8 * i));
-        EXPECT_EQ(world_load_memory(&g.w, bytes.data(), bytes.size(), 1, nullptr, options), 1);
+        EXPECT_EQ(world_load_memory(&g.w, bytes.data(), bytes.size(), nullptr, 1, nullptr, options), 1);
         EXPECT_TRUE(marks(g.w) == before);
     }
 }
@@ -332,7 +332,7 @@ TEST(SaveLayout, SecondCopyOfWhatIsUnderThePlayerWins) {
         b[4318 + static_cast<size_t>(i)] = second[i];
     }
     world_holder g;
-    ASSERT_EQ(world_load_memory(&g.w, b.data(), b.size(), 1, nullptr, quiet_load()), 0);
+    ASSERT_EQ(world_load_memory(&g.w, b.data(), b.size(), nullptr, 1, nullptr, quiet_load()), 0);
     EXPECT_EQ(g.w.player_under_id, 21);
     EXPECT_EQ(g.w.player_under_color, 22);
     EXPECT_EQ(g.w.player_under_param, 23);

@@ -31,7 +31,7 @@ size_t board_table_at(const std::vector<uint8_t> &file, int &count) {
 
 std::string load_errors(world *w, const std::vector<uint8_t> &bytes, int &result) {
     ::testing::internal::CaptureStderr();
-    result = world_load_memory(w, bytes.data(), bytes.size(), 0, nullptr, quiet_load());
+    result = world_load_memory(w, bytes.data(), bytes.size(), nullptr, 0, nullptr, quiet_load());
     return ::testing::internal::GetCapturedStderr();
 }
 
@@ -249,7 +249,7 @@ TEST(WorldFile, VersionRecognitionAndItsMessages) {
         }
         // Testing without a world answers the same question.
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(world_load_memory(nullptr, bytes.data(), bytes.size(), 0, nullptr, quiet_load()),
+        EXPECT_EQ(world_load_memory(nullptr, bytes.data(), bytes.size(), nullptr, 0, nullptr, quiet_load()),
                   c.result);
         ::testing::internal::GetCapturedStderr();
     }

@@ -148,7 +148,7 @@ TEST(SaveFile, HeaderRecognition) {
         std::vector<uint8_t> bytes = good;
         std::memcpy(bytes.data(), c.magic, 5);
         ::testing::internal::CaptureStderr();
-        int result = world_load_memory(nullptr, bytes.data(), bytes.size(), 1, nullptr, quiet_load());
+        int result = world_load_memory(nullptr, bytes.data(), bytes.size(), nullptr, 1, nullptr, quiet_load());
         std::string errors = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, c.result);
         if (c.message) {
@@ -162,7 +162,7 @@ TEST(SaveFile, HeaderRecognition) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(load_in_effect(g.w, (dir.path / "s.vtl").c_str(), 1, nullptr, quiet_load()), 1);
     std::vector<uint8_t> cut(good.begin(), good.begin() + good.size() / 2);
-    EXPECT_EQ(world_load_memory(&g.w, cut.data(), cut.size(), 1, nullptr, quiet_load()), 1);
+    EXPECT_EQ(world_load_memory(&g.w, cut.data(), cut.size(), nullptr, 1, nullptr, quiet_load()), 1);
     std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("Error loading world"), std::string::npos);
     EXPECT_EQ(g.w.loaded, 0);

@@ -60,7 +60,9 @@ int check_program(const char *path, std::vector<uint8_t> program) {
 int check_world_file(const char *path) {
     world w;
     world_init(w);
-    int result = world_load(&w, path, 0, nullptr) == 0 ? check_world(w) : 2;
+    load_options options;
+    options.name_file = true;
+    int result = world_load(&w, path, 0, nullptr, options) == 0 ? check_world(w) : 2;
     world_shutdown(w);
     return result;
 }
@@ -96,7 +98,9 @@ int tool_check(int argc, char **argv) {
     struct stat st;
     if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) return check_source(path); // holds world.txt
     std::string data;
-    if (!read_whole_file(path, data)) return 2;
+    // Read once within the largest limit of the kinds it may be; each kind's
+    // own reader then holds it to its own.
+    if (!read_whole_file(path, data, max_world_file_bytes)) return 2;
     if (is_world_file(data)) return check_world_file(path);
     if (!data.empty() && static_cast<uint8_t>(data[0]) == program_start_marker) {
         if (data.size() > size_t(program_size_limit)) {

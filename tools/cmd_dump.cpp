@@ -18,6 +18,8 @@ int tool_dump(int argc, char **argv) {
     }
     world w;
     world_init(w);
+    load_options options;
+    options.name_file = true;
     // The author's path is taken as given (a relative one from here, parent
     // directories included); the game's checks are for names that worlds give.
     std::string path = argv[1];
@@ -25,7 +27,7 @@ int tool_dump(int argc, char **argv) {
         char cwd[4096];
         if (::getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
     }
-    if (world_load(&w, path.c_str(), 0, nullptr) != 0) {
+    if (world_load(&w, path.c_str(), 0, nullptr, options) != 0) {
         world_shutdown(w);
         return 2;
     }

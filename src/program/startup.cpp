@@ -13,8 +13,10 @@
 #include "input/event_pump.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/version.h"
 #include "program/script.h"
 #include "audio/audio.h"
+#include "counters/builtin_counters.h"
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "display/video.h"
@@ -67,9 +69,30 @@ void title_standin() {
     }
 }
 
+// "--help" and "--version" as the only argument are answered before
+// anything starts; true when the run ends there.
+bool answer_question(int argc, char **argv) {
+    if (argc != 2) return false;
+    std::string arg = argv[1];
+    if (arg == "--version") {
+        std::printf("vantorel %s (%s)\n", program_version, program_version_date);
+        return true;
+    }
+    if (arg != "--help" && arg != "-h") return false;
+    std::printf("usage: vantorel [KEY=VALUE ...]\n"
+                "       vantorel --help | --version\n"
+                "Plays the world named by the startup_file setting (hollows.vtl by default).\n"
+                "Each KEY=VALUE is a setting, applied after config.txt beside the program;\n"
+                "docs/settings.md describes every key. Examples:\n"
+                "  vantorel startup_file=caves.vtl vtl_speed=2\n"
+                "  vantorel headless=1 input_script=run.txt    a scripted run without a window\n");
+    return true;
+}
+
 } // namespace
 
 int run_program(int argc, char **argv) {
+    if (answer_question(argc, argv)) return 0;
     if (!::getcwd(startup_dir, sizeof startup_dir)) startup_dir[0] = 0;
     set_error_reporter(error); // reports from below the ui show the box
     if (locate_resources(argc > 0 ? argv[0] : "") != 0) {
@@ -87,6 +110,7 @@ int run_program(int argc, char **argv) {
     set_program_name(curr_sav, "SAVED.SAV");
     input_reset(); // the settings' pad keys fill the input's pad maps
     read_settings(settings, argc, argv);
+    build_builtin_index();
 
     if (settings.automation.input_script[0]) {
         std::string message;

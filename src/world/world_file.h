@@ -19,7 +19,12 @@ struct load_options {
     bool install_graphics = true; // character set and palette into the display
     bool place_player = true;     // find the player on the active board, or put one there
     bool report = true;           // show failures through the error box
+    bool name_file = false;       // begin messages with the path (the toolkit's)
 };
+
+// The largest world or saved-game file read or written. With records that
+// may not share bytes, it also bounds what a file can make the reader build.
+constexpr size_t max_world_file_bytes = size_t(256) << 20;
 
 // The world format version of a three-byte magic; 0 when it is not one.
 int world_magic_version(const uint8_t magic[3]);
@@ -31,8 +36,8 @@ int world_magic_version(const uint8_t magic[3]);
 // the sound effects into w.world_sfx, a save's counters come without hooks.
 int world_load(world *w, const char *path, int is_save, int *faded,
                const load_options &options = load_options{});
-int world_load_memory(world *w, const uint8_t *data, size_t size, int is_save, int *faded,
-                      const load_options &options = load_options{});
+int world_load_memory(world *w, const uint8_t *data, size_t size, const char *path, int is_save,
+                      int *faded, const load_options &options = load_options{});
 
 // Keeps the player's position when the player stands there, else takes the
 // first player on the active board, else puts one on its first floor cell

@@ -1,0 +1,63 @@
+// The text dumps of scripted runs: the active board's planes and the world's
+// counters and strings, in the exact form docs/automation.md gives.
+#include <gtest/gtest.h>
+
+#include "counters/counter_dump.h"
+#include "counters/strings.h"
+#include "engine_support.h"
+#include "program/script.h"
+#include "world/board_dump.h"
+
+using namespace vtl;
+using namespace vtl_test;
+
+namespace {
+
+TEST(Dumps, BoardDumpIsHeaderThenSixPlanesByRow) {
+    engine_world e;
+    e.load("movement.txt");
+    e.use("carpet");
+    e.w.player_x = 2;
+    e.w.player_y = 1;
+    const std::string wall = "01010101010101\n", wall_color = "07070707070707\n",
+                      zero = "00000000000000\n";
+    std::string want = "board 0 7 3\nplayer 2 1 under 0 7 0\n"
+                       "id\n" + wall + "01380808080e01\n" + wall +
+                       "color\n" + wall_color + "070a0606060407\n" + wall_color +
+                       "param\n" + zero + "00020000000000\n" + zero +
+                       "under_id\n" + zero + zero + zero +
+                       "under_color\n" + wall_color + wall_color + wall_color +
+                       "under_param\n" + zero + zero + zero;
+    EXPECT_EQ(board_dump_text(e.w), want);
+
+    fs::path out = e.dir.path / "board.txt";
+    ASSERT_EQ(write_board_dump(e.w, out.c_str()), 0);
+    auto bytes = read_file_bytes(out);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), want);
+    EXPECT_EQ(write_board_dump(e.w, (e.dir.path / "no" / "such.txt").c_str()), -1);
+    e.w.active_board = nullptr;
+    EXPECT_EQ(write_board_dump(e.w, out.c_str()), -1);
+}
+
+TEST(Dumps, CountersThenStringsInStoreOrder) {
+    engine_world e;
+    e.load("movement.txt");
+    counter_set(e.w, "apples", -5, 0);
+    const uint8_t text[] = {'a', '"', 'b', '\\', '\n', 200};
+    string_set(e.w, "$note", text, sizeof text, 0);
+    string_set(e.w, "$A", reinterpret_cast<const uint8_t *>("x"), 1, 0);
+    EXPECT_EQ(counters_dump_text(e.w),
+              "apples = -5\nHEALTH = 100\nLIVES = 3\n$A = \"x\"\n$note = \"a\\\"b\\\\\\n\\xc8\"\n");
+}
+
+TEST(Dumps, ScriptCommandsTakeAFileName) {
+    std::vector<script_op> ops;
+    std::string message;
+    ASSERT_TRUE(script_parse("s.txt", "board b.txt\ncounters /tmp/c.txt\n", ops, message)) << message;
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[1].text, "/tmp/c.txt");
+    EXPECT_FALSE(script_parse("s.txt", "board\n", ops, message));
+    EXPECT_EQ(message, "s.txt:1: board expects a file name (board FILE)");
+}
+
+} // namespace
