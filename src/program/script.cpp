@@ -15,6 +15,7 @@
 #include "counters/counter_dump.h"
 #include "display/dumps.h"
 #include "platform/bounded_read.h"
+#include "robots/robot_dump.h"
 #include "platform/platform.h"
 #include "input/event_pump.h"
 #include "input/keycodes.h"
@@ -315,6 +316,8 @@ int write_game_board(const char *path) { return game ? write_board_dump(*game, p
 int write_game_counters(const char *path) { return game ? write_counters_dump(*game, path) : -1; }
 int run_board(const script_op &op) { return run_dump(op, write_game_board); }
 int run_counters(const script_op &op) { return run_dump(op, write_game_counters); }
+int write_game_robots(const char *path) { return game ? write_robots_dump(*game, path) : -1; }
+int run_robots(const script_op &op) { return run_dump(op, write_game_robots); }
 
 // ---- Parsers needing ranges
 
@@ -365,6 +368,7 @@ constexpr script_command commands[] = {
     {"framebuffer", "framebuffer FILE", parse_file, run_framebuffer},
     {"board", "board FILE", parse_file, run_board},
     {"counters", "counters FILE", parse_file, run_counters},
+    {"robots", "robots FILE", parse_file, run_robots},
     {"quit", "quit", parse_nothing, run_quit},
 };
 

@@ -21,6 +21,7 @@
 #include "display/text_screen.h"
 #include "display/video.h"
 #include "input/input_state.h"
+#include "robots/messages.h"
 #include "ui/error.h"
 #include "world/world.h"
 
@@ -129,6 +130,7 @@ int run_program(int argc, char **argv) {
 
     platform_init(settings);
     install_platform_input_services(display_input_services());
+    install_robot_notices();
     open_joysticks();
     set_pointer_size(8, 14);
     bool video_started = start_video(settings);
