@@ -1,6 +1,6 @@
-// Start-up in its fixed order, the stand-in for the title screen, and
-// shutdown. The platform library starts once the settings are read, because
-// a headless run must choose its video driver before the library starts.
+// Start-up in its fixed order, the title screen, and shutdown. The
+// platform library starts once the settings are read, because a headless
+// run must choose its video driver before the library starts.
 #include "program/startup.h"
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "platform/random.h"
 #include "platform/version.h"
 #include "program/script.h"
+#include "program/title_screen.h"
 #include "audio/audio.h"
 #include "counters/builtin_counters.h"
 #include "display/palette.h"
@@ -52,22 +53,13 @@ void read_settings(config_record &settings, int argc, char **argv) {
     change_dir(startup_dir);
 }
 
-void draw_centred(const char *text, int y, int color) {
-    draw_text_ui(text, 40 - static_cast<int>(std::strlen(text)) / 2, y, color, false);
-}
-
-// Stands in for the title screen: paced polls and presents until escape.
-void title_standin() {
-    clear_text_screen(32, 7);
-    draw_centred("Vantorel", 10, 15);
-    draw_centred("The title screen and play are not built yet.", 12, 7);
-    draw_centred("Press Escape to leave.", 14, 7);
-    fade_in_instant();
-    for (;;) {
-        update_events_paced();
-        present_screen();
-        if (input_state.key_this_update == key_escape) return;
-    }
+// A relative startup world missing from the working directory is looked
+// for beside the program, where the bundled world is installed.
+void find_startup_world() {
+    if (curr_file[0] == 0 || curr_file[0] == '/' || path_exists(curr_file) || !config_dir[0])
+        return;
+    std::string beside = std::string(config_dir) + "/" + curr_file;
+    if (path_exists(beside.c_str())) set_program_name(curr_file, beside.c_str());
 }
 
 // "--help" and "--version" as the only argument are answered before
@@ -142,7 +134,8 @@ int run_program(int argc, char **argv) {
         set_program_name(curr_file, settings.startup_file);
         set_program_name(curr_sav, settings.save_file);
         game->speed = game->config_speed = settings.vtl_speed;
-        title_standin();
+        find_startup_world();
+        title_screen(*game);
         fade_out_gradual();
     } else {
         // The title screen never ran: the caller must not take that for a

@@ -248,6 +248,8 @@ struct world {
     int32_t transfer_kind;
     int32_t transfer_board, transfer_x, transfer_y, transfer_id, transfer_color;
     int32_t game_over;
+    // Cycles each arrow (north, south, east, west) has been held, 0..3.
+    int32_t move_repeat[4];
     int32_t bomb_strength;
     int32_t pending_action;
     int32_t speed;
