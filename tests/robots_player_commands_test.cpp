@@ -7,7 +7,7 @@
 #include "counters/counters.h"
 #include "robots/interpreter.h"
 #include "robot_board_support.h"
-#include "world/world_game.h"
+#include "engine/world_game.h"
 
 namespace {
 

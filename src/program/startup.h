@@ -2,12 +2,11 @@
 #pragma once
 
 #include "platform/paths.h" // curr_file
+#include "world/world.h"
 
 namespace vtl {
 
-struct world;
-// The run's world record, from start-up to shutdown (null outside them).
-extern world *game;
+// The run's world record, `game`, is declared with the world record.
 
 extern char startup_dir[512];
 extern char config_dir[512];

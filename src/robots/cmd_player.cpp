@@ -20,7 +20,7 @@
 #include "world/things.h"
 #include "world/view_origin.h"
 #include "world/world.h"
-#include "world/world_game.h"
+#include "engine/world_game.h"
 
 namespace vtl {
 

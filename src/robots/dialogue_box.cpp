@@ -12,6 +12,7 @@
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "engine/scroll_frame.h"
+#include "input/event_pump.h"
 #include "input/input_state.h"
 #include "platform/platform.h"
 #include "robots/commands.h"
