@@ -86,7 +86,13 @@ int wait_for_choice(int choices) {
     }
 }
 
+const char *stream_name = nullptr; // the toolkit's, when it runs
+
 int report_without_display(const char *message, int level, int choices, int code) {
+    if (stream_name) {
+        std::fprintf(stderr, "%s: %s\n", stream_name, message);
+        return first_allowed(enter_order, choices);
+    }
     const char *title = level >= 0 && level <= 3 ? level_titles[level].text : " ";
     if (code != 0)
         std::fprintf(stderr, "vantorel:%s%s (debug code %xh)\n", title, message, code);
@@ -96,6 +102,8 @@ int report_without_display(const char *message, int level, int choices, int code
 }
 
 } // namespace
+
+void set_error_stream_name(const char *name) { stream_name = name; }
 
 int error(const char *message, int level, int choices, int code) {
     if (!message) message = "";

@@ -11,4 +11,10 @@ enum error_choice { choice_fail = 1, choice_retry = 2, choice_exit = 4, choice_o
 // returns the one taken. Exit never returns.
 int error(const char *message, int level, int choices, int code);
 
+// Without a display the message goes to the error stream as
+// "vantorel: ERROR: message (debug code ...)". A program of its own (the
+// toolkit) names itself instead: "vtl dump: message", with no level or code.
+// Null puts the player's form back.
+void set_error_stream_name(const char *name);
+
 } // namespace vtl
