@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "ui/error.h"
+#include "platform/report.h"
 #include "vtl_commands.h"
 
 namespace {
@@ -65,7 +65,7 @@ int main(int argc, char **argv) {
             // Messages of the shared code (a world that does not load, a
             // failed save) come out under the toolkit's name too.
             running = std::string("vtl ") + cmd.name;
-            vtl::set_error_stream_name(running.c_str());
+            vtl::set_report_stream_name(running.c_str());
             return cmd.run(argc - 1, argv + 1);
         }
     std::fprintf(stderr, "vtl: unknown command '%s' (try 'vtl help')\n", argv[1]);
