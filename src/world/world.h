@@ -251,6 +251,9 @@ struct world {
     int32_t world_reloaded;
     // The last value of an expression, read by its "#" operand.
     int32_t expression_last;
+    // Flipped at the start of every board update; things that act at half
+    // speed act when it has become 0. Never reset by a load.
+    int32_t slow_tick;
 };
 
 // A zeroed world as start-up creates it (scroll colours already reset).
