@@ -2,6 +2,7 @@
 // SAM file, Ogg Vorbis through the decoder, and the resampler's modes.
 #include "audio_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <tremor/ivorbisfile.h>
 
@@ -101,6 +102,82 @@ TEST(wav_reader, AcceptsPcmAndRejectsDamage) {
     }
 }
 
+// A compressed format chunk with its extra fields: the size of the extra
+// part, then the samples per block (and for MS-ADPCM the coefficients).
+std::vector<uint8_t> adpcm_fmt(int format, int channels, int block, int per_block, bool coefficients = false) {
+    std::vector<uint8_t> b;
+    put_le(b, format, 2);
+    put_le(b, channels, 2);
+    put_le(b, 8000, 4);
+    put_le(b, 4000 * channels, 4);
+    put_le(b, block, 2);
+    put_le(b, 4, 2);
+    put_le(b, coefficients ? 32 : 2, 2);
+    put_le(b, per_block, 2);
+    if (coefficients) {
+        put_le(b, 7, 2);
+        const int pairs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+        for (auto &p : pairs) put_le(b, static_cast<uint32_t>(p[0]), 2), put_le(b, static_cast<uint32_t>(p[1]), 2);
+    }
+    return b;
+}
+
+// The platform's loader divides by fields of the format chunk, indexes
+// tables by bytes of the data and, on some failures, keeps the data it
+// read: such files are refused before they reach it (under the sanitizers
+// a leak or a stray access here fails the run).
+TEST(wav_reader, RefusesWhatThePlatformLoaderWouldMisread) {
+    std::vector<uint8_t> blocks(1024, 0x11);
+    struct refusal {
+        const char *what;
+        std::vector<uint8_t> file;
+    };
+    std::vector<refusal> cases = {
+        {"IMA-ADPCM with block size 0 (a division by zero)",
+         riff({chunk("fmt ", adpcm_fmt(0x11, 1, 0, 1)), chunk("data", std::vector<uint8_t>(16, 0))})},
+        {"IMA-ADPCM with 0 channels", riff({chunk("fmt ", adpcm_fmt(0x11, 0, 256, 505)), chunk("data", blocks)})},
+        {"IMA-ADPCM with 2048 channels (its data would be kept, never freed)",
+         riff({chunk("fmt ", adpcm_fmt(0x11, 2048, 1024, 1)), chunk("data", std::vector<uint8_t>(1000000, 7))})},
+        {"IMA-ADPCM without samples per block",
+         riff({chunk("fmt ", fmt_body(0x11, 1, 8000, 4)), chunk("data", blocks)})},
+        {"IMA-ADPCM blocks that claim more samples than they hold",
+         riff({chunk("fmt ", adpcm_fmt(0x11, 1, 8, 1017)), chunk("data", blocks)})},
+        {"IMA-ADPCM samples per block off the groups of eight",
+         riff({chunk("fmt ", adpcm_fmt(0x11, 1, 256, 500)), chunk("data", blocks)})},
+        {"IMA-ADPCM data shorter than one block",
+         riff({chunk("fmt ", adpcm_fmt(0x11, 1, 256, 505)), chunk("data", {1, 2, 3})})},
+        {"IMA-ADPCM at 8 bits", [&] {
+             auto f = adpcm_fmt(0x11, 1, 256, 505);
+             f[14] = 8;
+             return riff({chunk("fmt ", f), chunk("data", blocks)});
+         }()},
+        {"MS-ADPCM without its coefficients",
+         riff({chunk("fmt ", adpcm_fmt(2, 1, 256, 500)), chunk("data", blocks)})},
+        {"MS-ADPCM block naming coefficient pair 9", [&] {
+             auto data = std::vector<uint8_t>(512, 0);
+             data[256] = 9; // the second block's predictor
+             return riff({chunk("fmt ", adpcm_fmt(2, 1, 256, 500, true)), chunk("data", data)});
+         }()},
+        {"MS-ADPCM mono with an odd sample count",
+         riff({chunk("fmt ", adpcm_fmt(2, 1, 256, 499, true)), chunk("data", std::vector<uint8_t>(256, 0))})},
+        {"MS-ADPCM blocks that claim more samples than they hold",
+         riff({chunk("fmt ", adpcm_fmt(2, 2, 64, 500, true)), chunk("data", std::vector<uint8_t>(256, 0))})},
+    };
+    for (const refusal &c : cases) {
+        wav_sound sound;
+        EXPECT_EQ(parse_wav(c.file, sound), -1) << c.what;
+    }
+    // The same shapes with consistent fields decode.
+    wav_sound ima, ms;
+    EXPECT_EQ(parse_wav(riff({chunk("fmt ", adpcm_fmt(0x11, 1, 256, 505)), chunk("data", blocks)}), ima), 0);
+    EXPECT_EQ(ima.samples.size(), 4u * 505);
+    EXPECT_EQ(parse_wav(riff({chunk("fmt ", adpcm_fmt(2, 1, 256, 500, true)),
+                              chunk("data", std::vector<uint8_t>(512, 0))}),
+                        ms),
+              0);
+    EXPECT_EQ(ms.samples.size(), 2u * 500);
+}
+
 bool have_tool(const char *tool) {
     std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
@@ -134,6 +211,14 @@ TEST_F(files_test, CompressedWavPlaysThroughTheFallback) {
     wav_sound padded;
     ASSERT_EQ(parse_wav(riff(chunks), padded), 0);
     EXPECT_EQ(padded.samples, sound.samples);
+
+    // The other compressed encoding the loader knows, in stereo.
+    ASSERT_EQ(std::system("sox -q -n -r 11025 -c 2 -e ms-adpcm ms.wav synth 0.5 sine 441 vol 0.5"), 0);
+    wav_sound ms;
+    ASSERT_EQ(parse_wav(read_file("ms.wav"), ms), 0);
+    EXPECT_EQ(ms.rate, 11025u);
+    EXPECT_EQ(ms.channels, 2);
+    EXPECT_GT(ms.samples.size(), 2u * 5000);
 }
 
 TEST_F(files_test, SamIsConvertedToWavBesideIt) {
@@ -170,18 +255,24 @@ TEST_F(files_test, SamIsConvertedToWavBesideIt) {
 // A conversion that cannot finish leaves no WAV for the next start to
 // take as done; a stale temporary from an earlier one is written over.
 TEST_F(files_test, FailedConversionLeavesNoWav) {
+    auto names = [] {
+        std::vector<std::string> out;
+        for (auto &e : std::filesystem::directory_iterator(".")) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
     write_file("zap.sam", std::vector<uint8_t>(50, 0x20));
-    std::filesystem::create_directory("zap.wav.part"); // the temporary cannot be written
+    std::filesystem::create_directory("zap.wav"); // nothing a WAV may replace
     start_sample(0, "zap.sam");
     EXPECT_EQ(audio_stream_count(), 1);
-    EXPECT_FALSE(std::filesystem::exists("zap.wav"));
+    EXPECT_TRUE(std::filesystem::is_directory("zap.wav"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"zap.sam", "zap.wav"})); // no temporary left
 
-    std::filesystem::remove("zap.wav.part");
-    write_file("zap.wav.part", {1, 2, 3});
+    std::filesystem::remove("zap.wav");
     start_sample(0, "zap.sam");
     EXPECT_EQ(audio_stream_count(), 2);
     EXPECT_EQ(read_file("zap.wav").size(), 94u);
-    EXPECT_FALSE(std::filesystem::exists("zap.wav.part"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"zap.sam", "zap.wav"}));
 }
 
 TEST_F(files_test, SamBesideANonEmptyWavIsNotConvertedAgain) {

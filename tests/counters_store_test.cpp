@@ -98,12 +98,13 @@ TEST_F(store_test, ArithmeticWrapsAt32BitsAndNeverTrapsOnDivision) {
 }
 
 TEST_F(store_test, LetterCaseMakesOneCounterThatKeepsItsFirstSpelling) {
-    counter_inc(w, "Score", 1, 0);
-    counter_inc(w, "SCORE", 2, 0);
-    counter_set(w, "score", counter_get(w, "sCoRe", 0) * 10, 0);
+    // ("score" itself is the game's score, a built-in name.)
+    counter_inc(w, "Gold", 1, 0);
+    counter_inc(w, "GOLD", 2, 0);
+    counter_set(w, "gold", counter_get(w, "gOlD", 0) * 10, 0);
     ASSERT_EQ(w.counter_count, 1);
-    EXPECT_STREQ(w.counter_list[0]->name, "Score");
-    EXPECT_EQ(counter_get(w, "SCORE", 0), 30);
+    EXPECT_STREQ(w.counter_list[0]->name, "Gold");
+    EXPECT_EQ(counter_get(w, "GOLD", 0), 30);
     // Only ASCII letters fold: these stay apart.
     counter_set(w, "caf\xc9", 1, 0);
     counter_set(w, "caf\xe9", 2, 0);

@@ -36,7 +36,7 @@ int tool_asm(int argc, char **argv) {
         output += ".bc";
     }
     std::string text;
-    if (!read_whole_file(input, text)) return 2;
+    if (!read_whole_file(input, text, max_robot_text_bytes)) return 2;
     std::vector<uint8_t> program;
     std::string message;
     int line = 0;

@@ -65,6 +65,7 @@ int check_world_file(const char *path) {
     options.read_settings = false;
     options.install_graphics = false;
     options.place_player = false;
+    options.name_file = true;
     int result = world_load(&w, path, 0, nullptr, options) == 0 ? check_world(w) : 2;
     world_shutdown(w);
     return result;
@@ -101,7 +102,9 @@ int tool_check(int argc, char **argv) {
     struct stat st;
     if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) return check_source(path); // holds world.txt
     std::string data;
-    if (!read_whole_file(path, data)) return 2;
+    // Read once within the largest limit of the kinds it may be; each kind's
+    // own reader then holds it to its own.
+    if (!read_whole_file(path, data, max_world_file_bytes)) return 2;
     if (is_world_file(data)) return check_world_file(path);
     if (!data.empty() && static_cast<uint8_t>(data[0]) == program_start_marker) {
         if (data.size() > size_t(program_size_limit)) {

@@ -46,7 +46,8 @@ int tool_disasm(int argc, char **argv) {
         return 2;
     }
     std::string data;
-    if (!read_whole_file(input, data)) return 2;
+    // Read with room to spare, so that a program a little too long is told so.
+    if (!read_whole_file(input, data, size_t(1) << 20)) return 2;
     if (data.size() > size_t(program_size_limit)) {
         std::fprintf(stderr, "%s: %zu bytes is larger than a robot program can be (65535)\n",
                      input, data.size());

@@ -23,6 +23,7 @@ int tool_dump(int argc, char **argv) {
     options.change_directory = false;
     options.read_settings = false;
     options.place_player = false;
+    options.name_file = true;
     // The author's path is taken as given (a relative one from here, parent
     // directories included); the game's checks are for names that worlds give.
     std::string path = argv[1];

@@ -11,6 +11,7 @@
 #include "audio/module_stream.h"
 #include "audio/ogg_stream.h"
 #include "audio/wav_stream.h"
+#include "platform/bounded_read.h"
 #include "platform/paths.h"
 
 namespace vtl {
@@ -29,26 +30,17 @@ bool same_text(const char *a, const char *b) {
     return *a == *b;
 }
 
-bool read_all(FILE *f, std::vector<uint8_t> &out) {
-    if (!f) return false;
-    uint8_t chunk[16384];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + got);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+bool read_path(const char *path, std::vector<uint8_t> &out) {
+    return read_regular_file(path, max_sound_file_bytes, out) == file_ok;
 }
 
 bool read_resolved(const char *name, std::vector<uint8_t> &out) {
-    return read_all(open_resolved(name, "rb"), out);
-}
-
-bool read_path(const char *path, std::vector<uint8_t> &out) {
-    return read_all(std::fopen(path, "rb"), out);
+    char path[max_path];
+    return resolve_path(name, path) == 0 && read_path(path, out);
 }
 
 long resolved_size(const char *path) {
-    FILE *f = std::fopen(path, "rb");
+    FILE *f = open_regular_file(path, "rb");
     if (!f) return -1;
     long length = file_length(f);
     std::fclose(f);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "audio/wav_stream.h"
+#include "platform/atomic_write.h"
+#include "platform/bounded_read.h"
 
 namespace vtl {
 
@@ -24,22 +26,11 @@ void put_dword(std::vector<uint8_t> &out, uint32_t v) {
 
 void put_tag(std::vector<uint8_t> &out, const char *tag) { out.insert(out.end(), tag, tag + 4); }
 
-bool read_whole(const char *path, std::vector<uint8_t> &out) {
-    FILE *f = std::fopen(path, "rb");
-    if (!f) return false;
-    uint8_t chunk[8192];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + got);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 } // namespace
 
 int convert_sam(const char *sam_path, const char *wav_path) {
     std::vector<uint8_t> raw;
-    if (!read_whole(sam_path, raw) || raw.size() > 0x7FFFFFFF - 44) return -1;
+    if (read_regular_file(sam_path, max_sound_file_bytes - 44, raw) != file_ok) return -1;
     uint32_t length = static_cast<uint32_t>(raw.size());
     std::vector<uint8_t> wav;
     wav.reserve(44 + raw.size());
@@ -58,16 +49,8 @@ int convert_sam(const char *sam_path, const char *wav_path) {
     put_dword(wav, length);
     for (uint8_t b : raw) wav.push_back(static_cast<uint8_t>(b - 0x80));
 
-    std::string temporary = std::string(wav_path) + ".part";
-    FILE *f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return -1;
-    bool ok = std::fwrite(wav.data(), 1, wav.size(), f) == wav.size();
-    ok = std::fclose(f) == 0 && ok;
     // Only a complete file takes the name the next start looks for.
-    if (!ok || std::rename(temporary.c_str(), wav_path) != 0) {
-        std::remove(temporary.c_str());
-        return -1;
-    }
+    if (write_file_atomically(wav_path, wav.data(), wav.size()) != write_ok) return -1;
     return 0;
 }
 

@@ -64,6 +64,49 @@ int platform_wav(const std::vector<uint8_t> &file, wav_sound &out) {
     return result;
 }
 
+constexpr uint32_t ms_adpcm = 2, ima_adpcm = 0x11;
+// The most a compressed sound may decode to: a sound file of the largest
+// size we read, at four times its bytes.
+constexpr uint64_t max_decoded_bytes = 512ull << 20;
+
+// The platform's loader trusts the format chunk: it divides by the block
+// size and the channel count, indexes its tables by what the blocks say,
+// and writes as many samples as each block claims into a buffer sized by
+// another field, and on some failures keeps the data it read. So only the
+// two compressed encodings it decodes go to it, and only when every field
+// it uses agrees with the others and with the data.
+bool fallback_can_decode(const uint8_t *fmt, uint64_t fmt_length, const uint8_t *data,
+                         uint64_t data_length) {
+    uint32_t tag = word_at(fmt), channels = word_at(fmt + 2), rate = dword_at(fmt + 4);
+    uint32_t block = word_at(fmt + 12), bits = word_at(fmt + 14);
+    if ((tag != ms_adpcm && tag != ima_adpcm) || channels < 1 || channels > 2 || rate == 0 || bits != 4)
+        return false;
+    if (!data || block == 0 || data_length < block) return false;
+    uint32_t per_block = 0; // sample frames in each block
+    if (tag == ima_adpcm) {
+        // Four header bytes per channel, then groups of eight samples per
+        // channel in four bytes each.
+        if (fmt_length < 20) return false;
+        per_block = word_at(fmt + 18);
+        if (per_block < 1 || (per_block - 1) % 8 != 0) return false;
+        if (block < 4 * channels * (1 + (per_block - 1) / 8)) return false;
+    } else {
+        // Seven header bytes per channel, then two samples per byte; the
+        // seven coefficient pairs follow the samples-per-block field.
+        if (fmt_length < 22 + 7 * 4) return false;
+        per_block = word_at(fmt + 18);
+        if (word_at(fmt + 20) != 7) return false;
+        if (per_block < 2 || (channels == 1 && per_block % 2 != 0)) return false;
+        if (block < 7 * channels + (per_block - 2) * channels / 2) return false;
+        // Each block names a coefficient pair per channel by its first bytes.
+        for (uint64_t at = 0; at + block <= data_length; at += block)
+            for (uint32_t c = 0; c < channels; c++)
+                if (data[at + c] > 6) return false;
+    }
+    uint64_t decoded = data_length / block * per_block * channels * 2;
+    return decoded > 0 && decoded <= max_decoded_bytes;
+}
+
 // What the platform loader is given: the format chunk and the data chunk
 // alone, each with the length the file really holds. It reads chunks one
 // after another until it meets the data, taking lengths past the end as
@@ -166,11 +209,12 @@ int parse_wav(const std::vector<uint8_t> &file, wav_sound &out) {
     }
     if (!fmt) return -1;
     // Both lengths came from 32-bit fields and were only ever cut.
-    if (word_at(fmt) != 1)
-        return data && data_length ? platform_wav(loader_image(fmt, static_cast<uint32_t>(fmt_length), data,
-                                                              static_cast<uint32_t>(data_length)),
-                                                 out)
-                                   : -1;
+    if (word_at(fmt) != 1) {
+        if (!fallback_can_decode(fmt, fmt_length, data, data_length)) return -1;
+        return platform_wav(loader_image(fmt, static_cast<uint32_t>(fmt_length), data,
+                                         static_cast<uint32_t>(data_length)),
+                            out);
+    }
 
     uint32_t channels = word_at(fmt + 2), rate = dword_at(fmt + 4);
     uint32_t bytes = (word_at(fmt + 14) + 7) / 8;

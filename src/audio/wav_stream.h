@@ -2,12 +2,17 @@
 // raw SAM files into WAV files beside them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "audio/mixer.h"
 
 namespace vtl {
+
+// The largest sound file read (WAV, SAM and Ogg files, modules): several
+// minutes of CD-quality sound.
+constexpr size_t max_sound_file_bytes = size_t(128) << 20;
 
 struct wav_sound {
     std::vector<int16_t> samples; // interleaved when stereo

@@ -22,10 +22,6 @@ namespace {
 // text unless it is quoted.
 constexpr char line_start_chars[] = {'%', '&', '*', '.', '/', ':', '['};
 
-// A text file larger than this could never assemble into a program that
-// fits in 64 KiB; refusing it early keeps a hostile file from filling memory.
-constexpr long max_text_file = 16L << 20;
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -370,7 +366,7 @@ bool assemble_text_file(const char *path, std::vector<uint8_t> &out) {
     FILE *file = open_resolved(path, "rb");
     if (!file) return false;
     long size = file_length(file);
-    bool ok = size >= 0 && size <= max_text_file;
+    bool ok = size >= 0 && static_cast<size_t>(size) <= max_robot_text_bytes;
     std::string text;
     if (ok) {
         text.resize(size_t(size));

@@ -25,6 +25,10 @@ struct parsed_line {
 
 constexpr int max_parsed_args = 32;
 
+// A text file larger than this could never assemble into a program that
+// fits in 64 KiB; refusing it early keeps a hostile file from filling memory.
+constexpr size_t max_robot_text_bytes = size_t(16) << 20;
+
 // The printed form of a type entry: "imm/str", "dir", "'mod'".
 std::string type_text(uint32_t type);
 

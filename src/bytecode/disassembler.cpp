@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "world/things.h"
+#include "platform/atomic_write.h"
 #include "platform/paths.h"
 #include "bytecode/bytecode.h"
 #include "bytecode/codes.h"
@@ -157,11 +158,10 @@ int disassemble_to_file(const char *path, const uint8_t *program, int size, bool
                         int base) {
     std::string text;
     disassemble_program(program, size, extras, base, text);
-    FILE *file = open_resolved(path, "wb");
-    if (!file) return -1;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = std::fclose(file) == 0 && ok;
-    return ok ? 0 : -1;
+    // Found (or named, when new) as robots name files, then replaced whole.
+    char target[max_path];
+    if (resolve_for_writing(path, target) != 0) return -1;
+    return write_file_atomically(target, text.data(), text.size()) == write_ok ? 0 : -1;
 }
 
 } // namespace vtl

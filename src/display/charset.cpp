@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "display/graphics_state.h"
+#include "platform/bounded_read.h"
 
 namespace vtl {
 
@@ -53,13 +54,9 @@ void get_glyph(int glyph, uint8_t *out) {
     std::memcpy(out, gs.glyph_table[glyph], glyph_height);
 }
 
+// A short set fills only what it holds; only a regular file is read.
 int read_charset_file(const char *path, uint8_t *out) {
-    std::FILE *f = path ? std::fopen(path, "rb") : nullptr;
-    if (!f) return -1;
-    size_t got = std::fread(out, 1, charset_bytes, f);
-    (void)got; // a short set fills only what it holds
-    std::fclose(f);
-    return 0;
+    return path && read_file_head(path, out, charset_bytes) >= 0 ? 0 : -1;
 }
 
 int load_charset_file(const char *path) {
@@ -75,7 +72,7 @@ int load_protected_charset(const char *path) {
 }
 
 int load_charset_part(const char *path, int first_glyph) {
-    std::FILE *f = path ? std::fopen(path, "rb") : nullptr;
+    std::FILE *f = path ? open_regular_file(path, "rb") : nullptr;
     if (!f) return -1;
     if (first_glyph < 0 || first_glyph >= charset_glyphs) {
         std::fclose(f);

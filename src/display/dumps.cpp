@@ -17,6 +17,7 @@
 #include "display/cell_loop.h"
 #include "display/cp437.h"
 #include "display/palette.h"
+#include "platform/atomic_write.h"
 
 namespace vtl {
 
@@ -105,8 +106,7 @@ void take_screenshot() {
 }
 
 int write_screen_text(const char *path) {
-    std::FILE *f = path ? std::fopen(path, "wb") : nullptr;
-    if (!f) return -1;
+    if (!path) return -1;
     const text_cell *cells = graphics_state.cells;
     std::string out;
     out.reserve(screen_cells * 6);
@@ -127,9 +127,7 @@ int write_screen_text(const char *path) {
         }
         out += '\n';
     }
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fclose(f) != 0) ok = false;
-    return ok ? 0 : -1;
+    return write_file_atomically(path, out.data(), out.size()) == write_ok ? 0 : -1;
 }
 
 int write_framebuffer_png(const char *path) {

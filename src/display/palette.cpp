@@ -7,8 +7,11 @@
 
 #include "display/text_screen.h"
 #include "platform/platform.h"
+#include "platform/bounded_read.h"
 
 namespace vtl {
+
+bool palette_dirty = false;
 
 namespace {
 
@@ -97,12 +100,11 @@ void set_all_intensities(int percent) {
 }
 
 void load_palette_file(const char *path) {
-    std::FILE *f = path ? std::fopen(path, "rb") : nullptr;
-    if (!f) return;
     uint8_t bytes[768];
     size_t limit = gs.display_mode == 0 ? 48 : 768;
-    size_t got = std::fread(bytes, 1, limit, f);
-    std::fclose(f);
+    long read = path ? read_file_head(path, bytes, limit) : -1;
+    if (read < 0) return; // missing, or not a regular file
+    size_t got = static_cast<size_t>(read);
     for (size_t i = 0; i + 3 <= got; i += 3)
         set_color_rgb(static_cast<int>(i / 3), bytes[i], bytes[i + 1], bytes[i + 2]);
 }

@@ -17,6 +17,10 @@ inline constexpr palette_entry default_colors[16] = {
 };
 static_assert(sizeof default_colors / sizeof default_colors[0] == 16);
 
+// Set when a robot changed a colour; the game cycle refreshes the palette
+// once before presenting and clears it.
+extern bool palette_dirty;
+
 void set_color_rgb(int color, int r, int g, int b);
 void set_color_red(int color, int value);
 void set_color_green(int color, int value);

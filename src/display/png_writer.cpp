@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/dumps.h"
+#include "platform/atomic_write.h"
 
 namespace vtl {
 
@@ -54,13 +55,16 @@ bool write_to(std::FILE *file, const png_layout &image) {
     return true;
 }
 
+// Through a temporary file: a failed write leaves whatever had the name
+// untouched, and a name that is not a regular file (a device) is refused.
 int write_file(const char *path, const png_layout &image) {
-    std::FILE *file = path ? std::fopen(path, "wb") : nullptr;
-    if (!file) return -1;
-    bool ok = write_to(file, image);
-    if (std::fclose(file) != 0) ok = false;
-    if (!ok) std::remove(path); // no half-written image left behind
-    return ok ? 0 : -1;
+    atomic_file file;
+    if (atomic_begin(file, path) != write_ok) return -1;
+    if (!write_to(file.file, image)) {
+        atomic_abandon(file);
+        return -1;
+    }
+    return atomic_finish(file) == write_ok ? 0 : -1;
 }
 
 } // namespace

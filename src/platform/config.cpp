@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/bounded_read.h"
 #include "platform/paths.h"
 
 namespace vtl {
@@ -89,16 +90,19 @@ std::string clean_setting(const char *raw, bool drop_space) {
     return out;
 }
 
-void apply_clean(config_record &config, const std::string &text, const char *continuation) {
+// False when the key is empty or not one of the table's.
+bool apply_clean(config_record &config, const std::string &text, const char *continuation) {
     std::string key = text, value = "1";
     size_t eq = text.find('=');
     if (eq != std::string::npos) {
         key = text.substr(0, eq);
         value = text.substr(eq + 1);
     }
-    if (key.empty()) return;
-    if (const config_key *entry = find_config_key(key.c_str()))
-        entry->handler(config, key.c_str(), value.c_str(), continuation);
+    if (key.empty()) return false;
+    const config_key *entry = find_config_key(key.c_str());
+    if (!entry) return false;
+    entry->handler(config, key.c_str(), value.c_str(), continuation);
+    return true;
 }
 
 void strip_line_end(char *line) {
@@ -106,6 +110,29 @@ void strip_line_end(char *line) {
         size_t n = std::strlen(line);
         if (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[n - 1] = 0;
     }
+}
+
+// Reads one physical line of at most size - 1 characters and removes its
+// line end. False at the end of the file. A longer line is read to its end
+// and reported in too_long, so that its tail is never taken for a line of
+// its own.
+bool read_bounded_line(char *buffer, int size, FILE *file, bool &too_long) {
+    too_long = false;
+    if (!std::fgets(buffer, size, file)) return false;
+    size_t n = std::strlen(buffer);
+    if (n + 1 == static_cast<size_t>(size) && buffer[n - 1] != '\n') {
+        // Full: whole only if the line end (or the file's end) comes next.
+        int c = std::fgetc(file);
+        if (c == '\r') {
+            int d = std::fgetc(file);
+            if (d != '\n' && d != EOF) std::ungetc(d, file);
+        } else if (c != '\n' && c != EOF) {
+            while (c != '\n' && c != EOF) c = std::fgetc(file);
+            too_long = true;
+        }
+    }
+    strip_line_end(buffer);
+    return true;
 }
 
 // Gathers the lines that start with a space or tab after a setting.
@@ -118,31 +145,20 @@ bool read_continuations(FILE *file, std::string &out) {
             return any;
         }
         char rest[continuation_limit];
-        if (!std::fgets(rest, sizeof rest, file)) rest[0] = 0;
-        strip_line_end(rest);
+        bool too_long = false;
+        if (!read_bounded_line(rest, sizeof rest, file, too_long)) rest[0] = 0;
+        lines_left--;
+        if (too_long) continue; // left out whole, like an over-long line
         out += rest;
         out += '\n';
         any = true;
-        lines_left--;
     }
     return any;
 }
 
 // Settings come only from plain files: a device or a pipe named by an
-// include could block the open or never end. Not blocking on the open lets a
-// pipe be turned away instead of waiting for a writer.
-FILE *open_settings(const char *path) {
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    FILE *file = ::fdopen(fd, "rb");
-    if (!file) ::close(fd);
-    return file;
-}
+// include could block the open or never end.
+FILE *open_settings(const char *path) { return open_regular_file(path, "rb"); }
 
 } // namespace
 
@@ -165,9 +181,11 @@ void config_read_file(config_record &config, const char *path) {
     depth++;
     files_read++;
     char line[line_limit];
-    while (lines_left > 0 && read_line(line, sizeof line, file)) {
+    bool too_long = false;
+    while (lines_left > 0 && read_bounded_line(line, sizeof line, file, too_long)) {
         lines_left--;
-        if (line[0] == '#') continue;
+        // A line over the limit is ignored whole, however it begins.
+        if (too_long || line[0] == '#') continue;
         std::string text = clean_setting(line, true);
         size_t eq = text.find('=');
         if ((eq == std::string::npos ? text.size() : eq) == 0) continue;
@@ -180,14 +198,28 @@ void config_read_file(config_record &config, const char *path) {
     depth--;
 }
 
-void config_apply_setting(config_record &config, const char *setting) {
+bool config_apply_setting(config_record &config, const char *setting) {
     char arg[256];
     std::snprintf(arg, sizeof arg, "%s", setting);
-    apply_clean(config, clean_setting(arg, false), nullptr);
+    return apply_clean(config, clean_setting(arg, false), nullptr);
 }
 
 void config_read_args(config_record &config, int argc, const char *const *argv) {
-    for (int i = 1; i < argc; i++) config_apply_setting(config, argv[i]);
+    for (int i = 1; i < argc; i++) {
+        // Unlike a settings file, the command line says what it did not
+        // understand: a misspelt key there is a typing mistake of the user's
+        // own that would otherwise start the wrong run without a word. The
+        // run goes on, as with any ignored setting.
+        if (config_apply_setting(config, argv[i])) continue;
+        std::string key(argv[i], std::strcspn(argv[i], "="));
+        if (key == argv[i])
+            std::fprintf(stderr, "vantorel: '%s' is not a setting; it is ignored (see vantorel --help)\n",
+                         key.c_str());
+        else
+            std::fprintf(stderr,
+                         "vantorel: '%s' is not a setting; '%s' is ignored (see vantorel --help)\n",
+                         key.c_str(), argv[i]);
+    }
 }
 
 } // namespace vtl

@@ -284,6 +284,9 @@ template <size_t N> const config_key *search(const config_key (&table)[N], const
 
 } // namespace
 
+std::span<const config_key> config_key_table() { return key_table; }
+std::span<const config_key> automation_key_table() { return automation_table; }
+
 const config_key *find_config_key(const char *key) {
     if (const config_key *entry = search(key_table, key)) return entry;
     return search(automation_table, key);

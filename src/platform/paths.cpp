@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "platform/bounded_read.h"
 #include "platform/paths.h"
 
 namespace vtl {
@@ -138,6 +139,12 @@ int resolve_path(const char *name, char *out) {
     return resolve(name, out, last_only);
 }
 
+int resolve_for_writing(const char *name, char *out) {
+    bool last_only;
+    int result = resolve(name, out, last_only);
+    return result == -1 && last_only ? 0 : result;
+}
+
 FILE *open_resolved(const char *name, const char *mode) {
     char path[max_path];
     bool last_only;
@@ -145,10 +152,12 @@ FILE *open_resolved(const char *name, const char *mode) {
     if (result == -1) {
         bool reads = std::strchr(mode, 'r') || std::strchr(mode, '+');
         if (reads || !last_only) return nullptr;
-        return std::fopen(path, mode);
+        return open_regular_file(path, mode);
     }
     if (result != 0) return nullptr;
-    return std::fopen(path, mode);
+    // Names from worlds and robots may lead to a pipe or a device: only
+    // regular files are opened, and never so as to wait.
+    return open_regular_file(path, mode);
 }
 
 } // namespace vtl

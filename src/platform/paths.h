@@ -36,6 +36,10 @@ int check_name(const char *name, char *out_copy);
 // is missing, or a refusal code of check_name.
 int resolve_path(const char *name, char *out);
 FILE *open_resolved(const char *name, const char *mode);
+// The path a write to `name` replaces or creates: the found form, or for a
+// new file the form open_resolved would create it under. 0, -1 when a
+// directory part is missing, or a refusal code of check_name.
+int resolve_for_writing(const char *name, char *out);
 char *read_line(char *buffer, int size, FILE *file);
 long file_length(FILE *file);
 void add_extension(char *name, size_t name_size, const char *extension);

@@ -2,6 +2,8 @@
 // headless runs), sleeping, the pointer and joysticks.
 #include "platform/platform.h"
 
+#include <ctime>
+
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +101,16 @@ void sleep_ms(uint32_t ms) {
 }
 
 bool clock_is_virtual() { return virtual_clock; }
+
+void wall_clock(std::tm &out) {
+    if (virtual_clock) {
+        std::time_t t = 946684800 + static_cast<std::time_t>(virtual_now / 1000);
+        gmtime_r(&t, &out);
+        return;
+    }
+    std::time_t t = std::time(nullptr);
+    localtime_r(&t, &out);
+}
 void set_virtual_clock(bool on) { virtual_clock = on; }
 void set_clock_listener(void (*listener)(uint32_t now_ms)) { clock_listener = listener; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace vtl {
 
@@ -32,6 +33,10 @@ uint32_t video_flags(int depth, int fullscreen, int resizable);
 bool clock_is_virtual();
 void set_virtual_clock(bool on);
 void advance_virtual_clock(uint32_t ms);
+// The time of day robots read, broken down into local time. Under the
+// virtual clock it is 2000-01-01 00:00:00 plus the virtual time, so runs
+// repeat exactly.
+void wall_clock(std::tm &out);
 // Called with the new time whenever the virtual clock advances (audio
 // capture mixes exactly that much sound).
 void set_clock_listener(void (*listener)(uint32_t now_ms));

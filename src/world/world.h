@@ -18,6 +18,11 @@ constexpr int respawn_stay = 254;
 constexpr int max_board_objects = 255; // robots, scrolls and sensors per board
 constexpr int max_program_size = 65535;
 constexpr int max_dimension = 65535;
+// Cells of one board, and of all boards of a world together: far beyond
+// any world an author makes, they keep what one file can make the player
+// hold in memory (eight planes of a byte a cell) within reach of a handheld.
+constexpr size_t max_board_cells = size_t(1) << 24;
+constexpr size_t max_world_cells = size_t(1) << 26;
 constexpr int sprite_total = 256;
 constexpr int sfx_total = 50;
 constexpr int sfx_slot = 69; // 68 characters plus the NUL
@@ -227,6 +232,8 @@ struct world {
     int32_t transfer_kind;
     int32_t transfer_board, transfer_x, transfer_y, transfer_id, transfer_color;
     int32_t game_over;
+    // Cycles each arrow (north, south, east, west) has been held, 0..3.
+    int32_t move_repeat[4];
     int32_t bomb_strength;
     int32_t pending_action;
     int32_t speed;

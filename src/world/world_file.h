@@ -17,7 +17,12 @@ struct load_options {
     bool install_graphics = true; // character set and palette into the display
     bool place_player = true;     // find the player on the active board, or put one there
     bool report = true;           // show failures through the error box
+    bool name_file = false;       // begin messages with the path (the toolkit's)
 };
+
+// The largest world or saved-game file read or written. With records that
+// may not share bytes, it also bounds what a file can make the reader build.
+constexpr size_t max_world_file_bytes = size_t(256) << 20;
 
 // The world format version of a three-byte magic; 0 when it is not one.
 int world_magic_version(const uint8_t magic[3]);

@@ -4,6 +4,7 @@
 #include "audio/sound_effects.h"
 #include "world/world_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "counters/counters.h"
 #include "world/cells.h"
 #include "world/things.h"
+#include "platform/bounded_read.h"
 #include "platform/config.h"
 #include "ui/error.h"
 #include "platform/paths.h"
@@ -32,14 +34,17 @@ constexpr int save_refuse_code = 0x2101;
 constexpr int newest_version = 0x0252;
 constexpr int oldest_version = 0x0205;
 
-void report(const load_options &options, const char *message, int code) {
-    if (options.report) error(message, error_error, choice_ok, code);
+// The toolkit names the file; the player's box has no room for a path.
+void report(const load_options &options, const char *path, const std::string &message, int code) {
+    if (!options.report) return;
+    std::string text = options.name_file && path ? std::string(path) + ": " + message : message;
+    error(text.c_str(), error_error, choice_ok, code);
 }
 
-void report_damage(const load_options &options, const std::string &why) {
+void report_damage(const load_options &options, const char *path, const std::string &why) {
     std::string message = "Error loading world";
     if (!why.empty()) message += ": " + why;
-    report(options, message.c_str(), load_error_code);
+    report(options, path, message, load_error_code);
 }
 
 // Everything a world file holds, parsed but not yet installed.
@@ -378,13 +383,15 @@ void install(world &w, parsed_world &p, const char *path, const load_options &op
     if (options.place_player) place_player(w);
 }
 
-FILE *open_world_file(const char *path, const char *mode) {
+// The file a path names: absolute paths come from the user (the command
+// line, the file chooser) and are taken as given; names that worlds and
+// robots give are checked by their callers and looked up without regard to
+// case. Null when there is no such file.
+const char *world_file_path(const char *path, char *found) {
+    if (!path) return nullptr;
     char copy[max_path];
-    // Absolute paths come from the user (the command line, the file
-    // chooser); names that worlds and robots give are checked by their
-    // callers before they get here.
-    if (check_name(path, copy) == -4) return std::fopen(path, mode);
-    return open_resolved(path, mode);
+    if (check_name(path, copy) == -4) return path;
+    return resolve_path(path, found) == 0 ? found : nullptr;
 }
 
 } // namespace
@@ -410,7 +417,7 @@ int world_load_memory(world *w, const uint8_t *data, size_t size, const char *pa
                                   : version > newest_version
                                       ? ".SAV files from newer versions of VTL are not supported"
                                       : ".SAV files from older versions of VTL are not supported";
-            report(options, message, save_refuse_code);
+            report(options, path, message, save_refuse_code);
             return 1;
         }
         if (!w) return 0;
@@ -420,7 +427,7 @@ int world_load_memory(world *w, const uint8_t *data, size_t size, const char *pa
         p->w.active_board_id = in.read_byte();
         std::string why;
         if (parse_body(in, *p, why) != 0) {
-            report_damage(options, why.empty() ? "the file ends early" : why);
+            report_damage(options, path, why.empty() ? "the file ends early" : why);
             return 1;
         }
         if (faded) *faded = p->extras.faded;
@@ -434,29 +441,29 @@ int world_load_memory(world *w, const uint8_t *data, size_t size, const char *pa
     uint8_t magic[3];
     in.read_bytes(magic, 3);
     if (in.failed) {
-        report(options, "Attempt to load non-VTL world.", refuse_code);
+        report(options, path, "Attempt to load non-VTL world.", refuse_code);
         return 1;
     }
     if (reserved != 0) {
-        report(options, "Attempt to load non-VTL world.", refuse_code);
+        report(options, path, "Attempt to load non-VTL world.", refuse_code);
         return 1;
     }
     int version = world_magic_version(magic);
     char message[96];
     if (version == 0) {
-        report(options, "Attempt to load non-VTL world.", refuse_code);
+        report(options, path, "Attempt to load non-VTL world.", refuse_code);
         return 1;
     }
     if (version < oldest_version) {
         std::snprintf(message, sizeof message, "World is from old version (%d.%d); use converter",
                       version >> 8, version & 0xFF);
-        report(options, message, refuse_code);
+        report(options, path, message, refuse_code);
         return 1;
     }
     if (version > newest_version) {
         std::snprintf(message, sizeof message, "World is from more recent version (%d.%d)",
                       version >> 8, version & 0xFF);
-        report(options, message, refuse_code);
+        report(options, path, message, refuse_code);
         return 1;
     }
     if (!w) return 0;
@@ -466,7 +473,7 @@ int world_load_memory(world *w, const uint8_t *data, size_t size, const char *pa
     p->w.version = version;
     std::string why;
     if (parse_body(in, *p, why) != 0) {
-        report_damage(options, why.empty() ? "the file ends early" : why);
+        report_damage(options, path, why.empty() ? "the file ends early" : why);
         return 1;
     }
     install(*w, *p, path, options);
@@ -475,19 +482,17 @@ int world_load_memory(world *w, const uint8_t *data, size_t size, const char *pa
 
 int world_load(world *w, const char *path, int is_save, int *faded, const load_options &options) {
     if (faded) *faded = 0;
-    FILE *file = path ? open_world_file(path, "rb") : nullptr;
-    if (!file) {
-        report(options, "Error loading world", load_error_code);
-        return 1;
-    }
+    char found[max_path];
+    const char *name = world_file_path(path, found);
     std::vector<uint8_t> data;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + n);
-    bool read_error = std::ferror(file) != 0;
-    std::fclose(file);
-    if (read_error) {
-        report(options, "Error loading world", load_error_code);
+    int status = name ? read_regular_file(name, max_world_file_bytes, data) : file_cannot_open;
+    if (status != file_ok) {
+        int saved = errno;
+        std::string message = "Error loading world";
+        // A file that is simply not there keeps the plain message.
+        if (name && (status != file_cannot_open || saved != ENOENT))
+            message += ": " + file_status_text(status, max_world_file_bytes, saved);
+        report(options, path, message, load_error_code);
         return 1;
     }
     return world_load_memory(w, data.data(), data.size(), path, is_save, faded, options);

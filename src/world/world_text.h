@@ -24,6 +24,7 @@ struct world_source {
 
 struct text_options {
     std::string resource_dir; // where "vtl_default.chr" is found
+    size_t max_cells = max_world_cells; // cells of all boards together
 };
 
 // Reads a source file, or the "world.txt" of a source directory. 0 success;

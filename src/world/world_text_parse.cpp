@@ -11,6 +11,7 @@
 #include <map>
 #include <sys/stat.h>
 
+#include "bytecode/assembler.h"
 #include "world/cells.h"
 #include "world/robot_labels.h"
 #include "world/things.h"
@@ -58,6 +59,11 @@ class parser {
     };
     std::vector<board_ref> board_refs_;
     bool charset_given_ = false, palette_given_ = false, appearance_given_ = false;
+    // What one source may make the parser hold: the cells of its boards and
+    // the bytes of the files it includes, so that a small text cannot ask
+    // for more memory than any real world needs.
+    size_t cells_ = 0;
+    size_t text_left_ = source_file_limit;
 
     const source_line *cur_ = nullptr;
     std::vector<token> toks_;
@@ -216,6 +222,7 @@ bool parser::run(const std::string &text, const std::string &name, const std::st
     w.version = 0x0252;
 
     base_dir_ = base_dir;
+    text_left_ = text.size() < source_file_limit ? source_file_limit - text.size() : 0;
     load_lines(text, name, base_dir, 0, lines_);
     if (!parse_top()) return false;
     if (w.board_count == 0) {
@@ -352,7 +359,10 @@ bool parser::parse_robot(robot &r, bool global, bool &at_given) {
             std::string path = toks_[1].text;
             if (path.empty() || path[0] != '/') path = line_dir() + "/" + path;
             std::vector<uint8_t> data;
-            if (!load_file(path, data)) return fail("cannot read robot source " + toks_[1].text);
+            std::string cause;
+            if (!load_file(path, data, std::min(text_left_, max_robot_text_bytes), &cause))
+                return fail("cannot read robot source " + toks_[1].text + ": " + cause);
+            text_left_ -= data.size();
             std::string why;
             int bad = 0;
             if (assemble_robot_source(std::string(data.begin(), data.end()), program, why, bad) != 0)
@@ -626,7 +636,11 @@ bool parser::parse_board(int number) {
             if (!args(2) || !this->number(toks_[1], 1, max_dimension, v, "the width") ||
                 !this->number(toks_[2], 1, max_dimension, v2, "the height"))
                 return false;
-            if (v * v2 > (1L << 24)) return fail("a board holds at most 16777216 cells");
+            if (static_cast<size_t>(v * v2) > max_board_cells) return fail("a board holds at most 16777216 cells");
+            cells_ += static_cast<size_t>(v * v2);
+            if (cells_ > options_.max_cells)
+                return fail("the boards of a world hold at most " + std::to_string(options_.max_cells) +
+                            " cells together");
             board_allocate_planes(*b, static_cast<int>(v), static_cast<int>(v2));
             board_setting_defaults(*b);
             sized = true;
@@ -755,7 +769,13 @@ bool parser::parse_top() {
             std::string path = toks_[1].text;
             if (path.empty() || path[0] != '/') path = line_dir() + "/" + path;
             std::vector<uint8_t> data;
-            if (!load_file(path, data)) return fail("cannot read included file " + toks_[1].text);
+            std::string cause;
+            if (!load_file(path, data, text_left_, &cause))
+                return fail("cannot read included file " + toks_[1].text + ": " +
+                            (cause.rfind("larger than", 0) == 0
+                                 ? std::string("the files of a world's source hold at most 64 MiB together")
+                                 : cause));
+            text_left_ -= data.size();
             // The included lines take the place of the include line.
             std::vector<source_line> more;
             load_lines(std::string(data.begin(), data.end()), path, dir_of(path), cur_->depth + 1, more);
@@ -872,8 +892,9 @@ int parse_world_source(const char *path, world_source &out, const text_options &
     struct stat st;
     if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) file += "/world.txt";
     std::vector<uint8_t> data;
-    if (!load_file(file, data)) {
-        message = file + ": cannot be read";
+    std::string why;
+    if (!load_file(file, data, source_file_limit, &why)) {
+        message = file + ": cannot be read: " + why;
         return 2;
     }
     return parse_world_text(std::string(data.begin(), data.end()), file.c_str(), dir_of(file).c_str(), out,

@@ -2,11 +2,13 @@
 #include "world/world_text_shared.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "world/things.h"
 #include "bytecode/assembler.h"
+#include "platform/bounded_read.h"
 
 namespace vtl {
 
@@ -60,23 +62,12 @@ std::string thing_token(int id) {
     return t.name;
 }
 
-bool load_file(const std::string &path, std::vector<uint8_t> &data, size_t limit) {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t chunk[65536];
-    size_t n;
-    data.clear();
-    bool ok = true;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (n > limit - data.size()) {
-            ok = false;
-            break;
-        }
-        data.insert(data.end(), chunk, chunk + n);
-    }
-    ok = ok && !std::ferror(f);
-    std::fclose(f);
-    return ok;
+bool load_file(const std::string &path, std::vector<uint8_t> &data, size_t limit, std::string *why) {
+    int status = read_regular_file(path.c_str(), limit, data);
+    if (status == file_ok) return true;
+    int saved = errno;
+    if (why) *why = file_status_text(status, limit, saved);
+    return false;
 }
 
 bool load_default_charset(const text_options &options, uint8_t *out) {

@@ -105,10 +105,12 @@ void board_setting_defaults(board &b);
 
 // A thing's name as sources write it, or its id when it has no thing.
 std::string thing_token(int id);
-// Reads a whole file; false when it cannot be read or holds more than
-// `limit` bytes (a device or a runaway file is not taken for a source).
-constexpr size_t source_file_limit = size_t{256} << 20;
-bool load_file(const std::string &path, std::vector<uint8_t> &data, size_t limit = source_file_limit);
+// Reads a whole regular file; false, with the cause in `why` when given,
+// when it cannot be read or holds more than `limit` bytes (a device, a pipe
+// or a runaway file is not taken for a source).
+constexpr size_t source_file_limit = size_t{64} << 20;
+bool load_file(const std::string &path, std::vector<uint8_t> &data, size_t limit = source_file_limit,
+               std::string *why = nullptr);
 bool load_default_charset(const text_options &options, uint8_t *out);
 
 } // namespace vtl

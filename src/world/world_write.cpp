@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ui/error.h"
+#include "platform/atomic_write.h"
 #include "platform/paths.h"
 #include "world/byte_io.h"
 #include "world/records.h"
@@ -146,42 +147,6 @@ bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string 
     return true;
 }
 
-// Writes the bytes under a temporary name in the target's directory, then
-// renames it over the target. False when any step fails; the old file is
-// then untouched and the temporary one removed.
-bool write_replacing(const char *target, const std::vector<uint8_t> &bytes) {
-    std::string tmp = target;
-    size_t slash = tmp.find_last_of('/');
-    std::string dir = slash == std::string::npos ? std::string() : tmp.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? tmp : tmp.substr(slash + 1);
-    std::string pattern = dir + "." + base + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    // mkstemp makes the file private; a world file is an ordinary document.
-    if (ok) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(name.data(), 0666 & ~mask);
-    }
-    if (ok && std::rename(name.data(), target) != 0) ok = false;
-    if (!ok) ::unlink(name.data());
-    return ok;
-}
-
 } // namespace
 
 int world_save(world &w, const char *path, int is_save, int faded) {
@@ -208,8 +173,17 @@ int world_save(world &w, const char *path, int is_save, int faded) {
             return -1;
         }
     }
-    if (!write_replacing(target, out.data)) {
-        error("Error saving world", error_error, choice_ok, save_error_code);
+    if (out.data.size() > max_world_file_bytes) {
+        error("Error saving world: larger than a world file may be", error_error, choice_ok, save_error_code);
+        return -1;
+    }
+    // Through a temporary file beside the target, renamed into place when
+    // complete; a target that is not a regular file is refused.
+    int status = write_file_atomically(target, out.data.data(), out.data.size());
+    if (status != write_ok) {
+        int saved = errno;
+        std::string message = std::string("Error saving world: ") + path + ": " + write_status_text(status, saved);
+        error(message.c_str(), error_error, choice_ok, save_error_code);
         return -1;
     }
     return 0;
