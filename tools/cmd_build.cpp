@@ -36,6 +36,8 @@ int tool_build(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return 2;
     }
+    for (const std::string &warning : parsed.warnings)
+        std::fprintf(stderr, "vtl build: warning: %s\n", warning.c_str());
     world_install_charset(parsed.charset);
     world_install_palette(parsed.palette);
     // The author's own spelling of the output name is kept: the game's

@@ -16,6 +16,8 @@ struct world_source {
     world w;
     uint8_t charset[world_charset_bytes];
     uint8_t palette[world_palette_bytes];
+    // "file:line: what" for what builds but is likely a mistake.
+    std::vector<std::string> warnings;
     world_source();
     ~world_source();
     world_source(const world_source &) = delete;
