@@ -10,7 +10,7 @@
 #include "world/cells.h"
 #include "world/things.h"
 #include "world/world_file.h"
-#include "world/world_graphics.h"
+#include "engine/world_graphics.h"
 #include "world/world_text.h"
 #include "world_fixture.h"
 
@@ -23,7 +23,7 @@ namespace {
 // be those of the file it was loaded from.
 void expect_text_round_trip(const fs::path &file, const fs::path &scratch, std::string *printed = nullptr) {
     world_holder h;
-    ASSERT_EQ(world_load(&h.w, file.c_str(), 0, nullptr, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(h.w, file.c_str(), 0, nullptr, quiet_load()), 0);
     uint8_t charset[world_charset_bytes], palette[world_palette_bytes];
     world_fetch_charset(charset);
     world_fetch_palette(palette);
@@ -99,7 +99,7 @@ TEST(WorldText, RandomisedWorldsSurvivePrintAndRead) {
     for (int round = 0; round < 40; round++) {
         SCOPED_TRACE(round);
         world_holder h;
-        ASSERT_EQ(world_load(&h.w, (dir.path / "fixture.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+        ASSERT_EQ(load_in_effect(h.w, (dir.path / "fixture.vtl").c_str(), 0, nullptr, quiet_load()), 0);
         world &w = h.w;
         text(w.name, world_name_size);
         for (auto &name : w.status_counters) text(name, status_counter_size);
@@ -422,7 +422,7 @@ TEST(WorldText, LimitsSurviveSaveLoadPrintAndRead) {
     world_install_palette(src.palette);
     ASSERT_EQ(world_save(src.w, (dir.path / "a.vtl").c_str(), 0, 0), 0);
     world_holder h;
-    ASSERT_EQ(world_load(&h.w, (dir.path / "a.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(h.w, (dir.path / "a.vtl").c_str(), 0, nullptr, quiet_load()), 0);
     const board &back = *h.w.boards[7];
     EXPECT_EQ(h.w.board_count, 255);
     EXPECT_EQ(back.width, 300);

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "counters/counters.h"
-#include "display/board_draw.h"
+#include "engine/board_draw.h"
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "world/world.h"

@@ -13,7 +13,7 @@
 #include "program/startup.h"
 #include "robots/messages.h"
 #include "world/world.h"
-#include "world/world_game.h"
+#include "engine/world_game.h"
 
 namespace vtl {
 
@@ -65,6 +65,7 @@ int restore_game(world &w, enter_kind kind, const char *file) {
 
 void reload_title_world(world &w) {
     if (!path_exists(curr_file)) {
+        stop_module();
         world_clear_boards(w);
         return;
     }

@@ -7,6 +7,7 @@
 #include "counters/counters.h"
 #include "display/text_screen.h"
 #include "input/input_state.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "ui/screen_stack.h"
 #include "ui/window.h"

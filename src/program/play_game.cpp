@@ -15,6 +15,7 @@
 #include "engine/player.h"
 #include "input/input_state.h"
 #include "platform/paths.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "program/startup.h"
 #include "robots/messages.h"
@@ -24,7 +25,7 @@
 #include "world/things.h"
 #include "world/world.h"
 #include "world/world_file.h"
-#include "world/world_game.h"
+#include "engine/world_game.h"
 
 namespace vtl {
 
@@ -71,7 +72,7 @@ void save_game(world &w, bool ask) {
         add_extension(name, sizeof name, ".sav");
         set_program_name(curr_sav, name);
     }
-    world_save(w, curr_sav, 1, is_faded() ? 1 : 0);
+    world_save_game(w, curr_sav, is_faded() ? 1 : 0);
 }
 
 // 0 restored, 1 failed (the game is over then).

@@ -10,6 +10,7 @@
 
 #include "platform/config.h"
 #include "platform/paths.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/version.h"
@@ -22,6 +23,7 @@
 #include "display/video.h"
 #include "input/input_state.h"
 #include "robots/messages.h"
+#include "ui/error.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -30,7 +32,6 @@ char startup_dir[512];
 char config_dir[512];
 char curr_file[512];
 char curr_sav[512];
-world *game = nullptr;
 
 void set_program_name(char (&field)[512], const char *name) {
     std::snprintf(field, sizeof field, "%s", name);
@@ -86,6 +87,7 @@ bool answer_question(int argc, char **argv) {
 int run_program(int argc, char **argv) {
     if (answer_question(argc, argv)) return 0;
     if (!::getcwd(startup_dir, sizeof startup_dir)) startup_dir[0] = 0;
+    set_error_reporter(error); // reports from below the ui show the box
     if (locate_resources(argc > 0 ? argv[0] : "") != 0) {
         free_resources();
         // Nothing started; on a desktop the status tells the caller so.
@@ -99,6 +101,7 @@ int run_program(int argc, char **argv) {
     config_record &settings = game->config;
     set_program_name(curr_file, "HOLLOWS.VTL");
     set_program_name(curr_sav, "SAVED.SAV");
+    input_reset(); // the settings' pad keys fill the input's pad maps
     read_settings(settings, argc, argv);
     build_builtin_index();
 
@@ -139,6 +142,7 @@ int run_program(int argc, char **argv) {
         // normal end.
         std::fputs("vantorel: the video mode could not be set\n", stderr);
     }
+    stop_module();
     world_shutdown(*game); // clears the boards and state of a loaded world too
     delete game;
     game = nullptr;

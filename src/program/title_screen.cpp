@@ -14,6 +14,7 @@
 #include "input/input_state.h"
 #include "platform/config.h"
 #include "platform/paths.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "program/startup.h"
 #include "robots/messages.h"
@@ -21,7 +22,7 @@
 #include "ui/error.h"
 #include "ui/file_chooser.h"
 #include "world/world.h"
-#include "world/world_game.h"
+#include "engine/world_game.h"
 
 namespace vtl {
 
