@@ -170,6 +170,18 @@ struct string_var {
     char *name;     // owned, NUL-terminated
 };
 
+// A recent counter-name lookup, kept by the counter store so that robots
+// naming the same counters over and over do not search for them each time.
+// Every use is checked against the list itself, so a stale entry only costs
+// a search.
+struct counter_lookup {
+    char name[24];       // the exact name looked up; "" for an unused entry
+    const void *builtin; // its built-in counter entry, when builtin_known
+    int32_t builtin_known;
+    int32_t index;       // where in counter_list it was last found, -1 unknown
+};
+constexpr int counter_lookup_total = 32;
+
 struct world {
     int32_t loaded;
     char name[world_name_size];
@@ -256,6 +268,7 @@ struct world {
     int32_t world_reloaded;
     // The last value of an expression, read by its "#" operand.
     int32_t expression_last;
+    counter_lookup counter_lookups[counter_lookup_total];
 };
 
 // A zeroed world as start-up creates it (scroll colours already reset).
