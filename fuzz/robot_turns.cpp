@@ -5,7 +5,9 @@
 // how many cycles run; the rest is the program. The seed corpus holds the
 // programs of the robot test fixtures, so mutations start from real code.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,8 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     world_source source;
     text_options options;
+    // The resources (the default character set) are copied beside the target.
+    static const std::string exe_dir = [] {
+        std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+        return exe.substr(0, exe.rfind('/'));
+    }();
+    options.resource_dir = exe_dir;
     std::string message;
-    if (parse_world_text(board_text, "fuzz", ".", source, options, message) != 0) return 0;
+    if (parse_world_text(board_text, "fuzz", ".", source, options, message) != 0) std::abort();
     world &w = source.w;
     w.active_board = w.boards[0];
     w.active_board_id = 0;

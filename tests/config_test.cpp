@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "counters/name_compare.h"
+#include "platform/name_compare.h"
 #include "platform/config.h"
 #include "input/input_state.h"
 

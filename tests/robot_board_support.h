@@ -20,6 +20,8 @@ namespace vtl_test {
 struct board_world {
     std::unique_ptr<vtl::world_source> source = std::make_unique<vtl::world_source>();
     vtl::world &w = source->w;
+    // The source frees the boards; the counters and strings robots made are ours.
+    ~board_world() { vtl::world_clear_state(w); }
     vtl::board &b() { return *w.active_board; }
     int at(int x, int y) { return x + y * b().width; }
     int id(int x, int y) { return b().id_plane[at(x, y)]; }

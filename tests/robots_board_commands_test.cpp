@@ -8,6 +8,7 @@
 #include "counters/counters.h"
 #include "robot_board_support.h"
 #include "robots/interpreter.h"
+#include "world/board_dump.h"
 
 using namespace vtl;
 using namespace vtl_test;
@@ -59,6 +60,10 @@ TEST(RobotBoardCommands, PlacingAndChangingByCoordinates) {
     }
     EXPECT_EQ(bw->under_id(2, 0), thing_floor);
     EXPECT_EQ(bw->robot(1)->program_line, 0); // stopped by its "end"
+    // And nothing else on the board changed.
+    std::ifstream in(std::string(VTL_SOURCE_DIR) + "/tests/fixtures/robots/board/place.board");
+    std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(board_dump_text(bw->w), expected);
 }
 
 TEST(RobotBoardCommands, CellTestsAndIfAnyPerMatchingCell) {

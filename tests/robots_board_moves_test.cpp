@@ -26,7 +26,7 @@ std::string robot_board(const std::string &map, const std::string &source, const
     text += "board 0 \"b\"\n  size " + std::to_string(width) + " " + std::to_string(height) +
             "\n  legend\n    . = Space 0x07\n    @ = Player 0x1b\n    R = Robot 0x0f 1\n"
             "    X = Normal 0x07\n    b = Breakaway 0x06\n    o = Boulder 0x06\n    g = Gem 0x0a\n"
-            "    c = Carpet 0x05\n  end\n  map\n" +
+            "    c = Carpet 0x05\n    D = Door 0x0e 0\n    W = Door 0x0e 1\n  end\n  map\n" +
             map + "  robot 1\n    name \"bot\"\n    source\n" + source + "    endsource\n  end\nend\n";
     return text;
 }
@@ -256,6 +256,21 @@ TEST(RobotBoardMoves, RotateAndCopyRobotFromADirection) {
     EXPECT_EQ(copy->robot(1)->program, copy->robot(2)->program);
     turn(*copy);
     EXPECT_EQ(counter(*copy, "theirs"), 1);
+}
+
+TEST(RobotBoardMoves, OpenADoorThatSwingsAwayOrIntoTheRobot) {
+    auto bw = make_board_world(robot_board("...@\n.RD.\n....\n", "open east\nend\n"));
+    turn(*bw); // this door swings north
+    EXPECT_EQ(bw->id(2, 0), thing_open_door);
+    EXPECT_EQ(bw->id(2, 1), thing_space);
+    EXPECT_EQ(bw->id(1, 1), thing_robot);
+    auto into = make_board_world(robot_board("...@\n.RW.\n....\n", "open east\nend\n"));
+    turn(*into); // this one swings west and pushes the robot along
+    EXPECT_EQ(into->id(1, 1), thing_open_door);
+    EXPECT_EQ(into->id(0, 1), thing_robot);
+    EXPECT_EQ(into->param(0, 1), 1);
+    EXPECT_EQ(into->robot(1)->pos_x, 0);
+    EXPECT_EQ(into->count(thing_pushable_robot), 0);
 }
 
 TEST(RobotBoardMoves, TheGlobalRobotsForms) {

@@ -60,6 +60,7 @@ TEST(ScriptParse, BadLinesNameFileLineAndForm) {
 #include <SDL.h>
 
 #include "platform/config.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "program/startup.h"
 #include "input/input_state.h"

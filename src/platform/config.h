@@ -94,6 +94,17 @@ const config_key *find_config_key(const char *key);
 std::span<const config_key> config_key_table();
 std::span<const config_key> automation_key_table();
 
+// The pad keys ("joy<pad>axis<axis>", "joy<pad>button<button>") and
+// "pause_on_unfocus" set the input layer's state, which sits above the
+// settings: the input layer connects its receivers here (input_reset does).
+// Until then those keys are read and dropped.
+struct config_input_receivers {
+    void (*map_pad_axis)(int pad, int axis, int negative_key, int positive_key);
+    void (*map_pad_button)(int pad, int button, int key);
+    void (*set_pause_on_unfocus)(int flag);
+};
+void set_config_input_receivers(const config_input_receivers &receivers);
+
 // Number of keys in the settings table proper (our automation keys aside).
 constexpr int config_key_count = 53;
 

@@ -17,6 +17,7 @@
 #include "platform/bounded_read.h"
 #include "robots/robot_dump.h"
 #include "platform/platform.h"
+#include "input/event_pump.h"
 #include "input/keycodes.h"
 #include "program/startup.h"
 #include "world/board_dump.h"
@@ -513,6 +514,7 @@ void script_start(std::vector<script_op> ops) {
     runner.active = true;
     pending_release.clear();
     modifier_state = 0;
+    set_event_source({script_active, script_poll});
 }
 
 bool script_active() { return runner.active; }

@@ -167,9 +167,9 @@ result cmd_explode(turn_state &t) {
     if (t.id == 0) return result::returns;
     board &b = *t.w.active_board;
     int at = t.x + t.y * b.width;
-    int size = argument_value(t, 0);
+    uint32_t size = static_cast<uint32_t>(argument_value(t, 0));
     b.id_plane[at] = thing_explosion;
-    b.param_plane[at] = static_cast<uint8_t>((size - 1) * 16);
+    b.param_plane[at] = static_cast<uint8_t>((size - 1) * 16); // any size: the low byte
     robot_clear(b, t.id);
     return result::returns;
 }

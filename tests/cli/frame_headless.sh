@@ -72,9 +72,10 @@ if command -v soxi >/dev/null; then
         fail "capture holds $samples frames for $t ms"
 fi
 
-# Escape ends the stand-in title loop, so a mapped pad button ends the run
-# before the line after it: the pad went through the configured map.
-printf 'wait 2\npad_press 1 3\nwait 2\nlog still running\n' > pad.txt
+# Escape asks to leave the title screen and return confirms, so a mapped pad
+# button ends the run before the line after it: the pad went through the
+# configured map. Unmapped, return only opens the main menu.
+printf 'wait 2\npad_press 1 3\nwait 2\npad_release 1 3\ntap return\nwait 2\nlog still running\n' > pad.txt
 "$PLAYER" headless=1 joy1button3=27 input_script=pad.txt > out.txt || fail "pad run exited $?"
 grep -q "still running" out.txt && fail "the mapped pad button did not act as escape"
 "$PLAYER" headless=1 input_script=pad.txt > out.txt
