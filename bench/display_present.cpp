@@ -1,7 +1,8 @@
 // What presenting the screen costs on each back end, beside a memcpy of the
-// same device frame and an obvious per-pixel converter written for
-// comparison; the ratios at the end compare figures of the same run (medians
-// when the run has repetitions).
+// same device frame, a careful hand-written converter (checked against
+// present_screen pixel for pixel) and an obvious per-pixel converter written
+// for comparison; the ratios at the end compare figures of the same run
+// (medians when the run has repetitions).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -147,6 +148,110 @@ void BM_direct_converter_gp2x(benchmark::State &state) {
     }
 }
 
+// A careful converter, as one would write it by hand without the back end's
+// kept tables: per cell the four device pixels a 2-bit pair of the halved
+// glyph row selects (background, the mean twice, foreground), per glyph row
+// four look-ups, then the 350-to-240 squeeze by the same 11/24 accumulator.
+// Mode 0, as the benchmark's screens are.
+void careful_gp2x(const graphics_state_record &gs, uint16_t *device, uint16_t half_mask) {
+    static uint16_t halved[350][320];
+    for (int cy = 0; cy < screen_rows; cy++)
+        for (int cx = 0; cx < screen_columns; cx++) {
+            const text_cell &c = gs.cells[cy * screen_columns + cx];
+            auto f = static_cast<uint16_t>(gs.device_pixels[c.fg % 32]);
+            auto b = static_cast<uint16_t>(gs.device_pixels[c.bg % 32]);
+            uint16_t m = average_pixel(f, b, half_mask);
+            const uint16_t pick[4] = {b, m, m, f};
+            const uint8_t *glyph = gs.glyph_table[c.char_index % glyph_count];
+            uint16_t *out = &halved[cy * glyph_height][cx * 4];
+            for (int r = 0; r < glyph_height; r++, out += 320) {
+                unsigned bits = glyph[r];
+                out[0] = pick[bits >> 6];
+                out[1] = pick[(bits >> 4) & 3];
+                out[2] = pick[(bits >> 2) & 3];
+                out[3] = pick[bits & 3];
+            }
+        }
+    // The squeeze four pixels at a time in 64-bit words: the mean of each
+    // 16-bit lane, except that lanes whose two pixels are equal keep the
+    // pixel (halving would lose its low bits). No branch: the lines' pixels
+    // are as random as the glyphs.
+    const uint64_t lanes_mask = 0x0001000100010001ull * half_mask;
+    constexpr uint64_t low15 = 0x7FFF7FFF7FFF7FFFull;
+    int accumulator = 0;
+    const uint16_t *line = &halved[0][0];
+    for (int d = 0; d < 240; d++, device += 320) {
+        accumulator += 11;
+        bool blend = accumulator > 23;
+        for (int x = 0; x < 320; x += 4) {
+            uint64_t a, b;
+            std::memcpy(&a, line + x, 8);
+            if (blend) {
+                std::memcpy(&b, line + x + 320, 8);
+                uint64_t mean = ((a >> 1) & lanes_mask) + ((b >> 1) & lanes_mask);
+                uint64_t differ = a ^ b;
+                // The top bit of each lane is set where the lane of differ is not zero.
+                uint64_t nonzero = (((differ & low15) + low15) | differ) & ~low15;
+                uint64_t lanes = (nonzero >> 15) * 0xFFFF;
+                a = (mean & lanes) | (a & ~lanes);
+            }
+            std::memcpy(device + x, &a, 8);
+        }
+        line += blend ? 640 : 320;
+        if (blend) accumulator -= 24;
+    }
+}
+
+// The handheld's device image as 5-6-5 pixels, read back from the back end.
+bool shown_gp2x(std::vector<uint16_t> &out) {
+    std::vector<uint8_t> rgb(320 * 240 * 3);
+    int w = 0, h = 0;
+    auto &gs = graphics_state;
+    if (!gs.render.read_device || !gs.render.read_device(gs, rgb.data(), static_cast<int>(rgb.size()), w, h) ||
+        w != 320 || h != 240)
+        return false;
+    out.resize(320 * 240);
+    for (size_t i = 0; i < out.size(); i++)
+        out[i] = static_cast<uint16_t>((rgb[3 * i] >> 3) << 11 | (rgb[3 * i + 1] >> 2) << 5 | rgb[3 * i + 2] >> 3);
+    return true;
+}
+
+// The careful converter on the busy and the quiet screen; before timing, its
+// output must equal what present_screen put on the device, pixel for pixel,
+// or the benchmark reports an error and gives no ratio.
+void careful(benchmark::State &state, bool quiet) {
+    if (!start("gp2x", quiet)) {
+        state.SkipWithError("no video");
+        return;
+    }
+    constexpr uint16_t half_mask = 0x7BEF; // the dummy driver's 5-6-5 surface
+    present_screen();
+    std::vector<uint16_t> shown, mine(320 * 240);
+    careful_gp2x(graphics_state, mine.data(), half_mask);
+    if (!shown_gp2x(shown)) {
+        state.SkipWithError("the device image cannot be read");
+        stop_video();
+        return;
+    }
+    for (size_t i = 0; i < mine.size(); i++)
+        if (mine[i] != shown[i]) {
+            static char why[120];
+            std::snprintf(why, sizeof why, "differs from present_screen at (%zu, %zu): 0x%04x, shown 0x%04x",
+                          i % 320, i / 320, mine[i], shown[i]);
+            state.SkipWithError(why);
+            stop_video();
+            return;
+        }
+    for (auto _ : state) {
+        careful_gp2x(graphics_state, mine.data(), half_mask);
+        benchmark::ClobberMemory();
+    }
+    stop_video();
+}
+
+void BM_careful_converter_gp2x(benchmark::State &state) { careful(state, false); }
+void BM_careful_converter_gp2x_quiet(benchmark::State &state) { careful(state, true); }
+
 // The same cell loop drawing the 8-bit frame of a screenshot.
 void BM_screenshot_frame(benchmark::State &state) {
     reset_graphics_state();
@@ -221,6 +326,8 @@ BENCHMARK(BM_present_gp2x_new_colours);
 BENCHMARK(BM_gp2x_draw_cells);
 BENCHMARK(BM_gp2x_squeeze);
 BENCHMARK(BM_direct_converter_gp2x);
+BENCHMARK(BM_careful_converter_gp2x);
+BENCHMARK(BM_careful_converter_gp2x_quiet);
 BENCHMARK(BM_present_desktop);
 BENCHMARK(BM_screenshot_frame);
 int main(int argc, char **argv) {
@@ -229,16 +336,14 @@ int main(int argc, char **argv) {
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios of this run:\n");
-    // The careful hand-written converter of the platform notes took 31 us a
-    // frame where the same memcpy took 3.3 us: it stands here as that
-    // multiple of this run's memcpy.
-    constexpr double careful = 31.0 / 3.3;
     for (const char *present :
-         {"BM_present_gp2x", "BM_present_gp2x_quiet", "BM_present_gp2x_new_colours"}) {
+         {"BM_present_gp2x", "BM_present_gp2x_quiet", "BM_present_gp2x_new_colours"})
         reporter.print_ratio(present, "BM_memcpy_gp2x_frame");
-        reporter.print_ratio(present, "BM_memcpy_gp2x_frame", careful,
-                             "careful converter (9.4 x memcpy)");
-    }
+    // Against the careful converter of the same run, on the same screen.
+    reporter.print_ratio("BM_present_gp2x", "BM_careful_converter_gp2x");
+    reporter.print_ratio("BM_present_gp2x_quiet", "BM_careful_converter_gp2x_quiet");
+    reporter.print_ratio("BM_present_gp2x_new_colours", "BM_careful_converter_gp2x");
+    reporter.print_ratio("BM_careful_converter_gp2x", "BM_memcpy_gp2x_frame");
     reporter.print_ratio("BM_direct_converter_gp2x", "BM_present_gp2x");
     reporter.print_ratio("BM_present_desktop", "BM_memcpy_desktop_frame");
     benchmark::Shutdown();

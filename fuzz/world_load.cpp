@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the world reader: it must refuse or accept them
 // without reading outside the input, leaking or crashing. Accepted worlds
-// replace the previous one, so the install path is exercised too.
+// replace the previous one, so the install path is exercised too. The
+// reader touches nothing but the world record, so this links only the world
+// layer and the platform's files below it: no display, audio or SDL.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,11 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return fresh;
     }();
     vtl::load_options options;
-    options.change_directory = false;
-    options.read_settings = false;
     options.report = false; // refusals would fill the log with error-box text
-    // Saves would reopen the robot files they name; those are not under test.
-    options.install_graphics = false;
     // The same reader takes saved games, which begin with their own magic.
     int is_save = size >= 3 && std::memcmp(data, "VTS", 3) == 0;
     int faded = 0;

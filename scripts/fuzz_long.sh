@@ -3,7 +3,8 @@
 # from its committed seeds, JOBS targets at a time (default 4), each stopped
 # after at most SECONDS seconds (default: no limit) and, when UNTIL is set
 # (seconds since the epoch), by then at the latest; with the memory limit of
-# the short runs. New inputs go to scratch directories, never the checkout.
+# the short runs and a minute for any one input (a hang, not a slow machine).
+# New inputs go to scratch directories, never the checkout.
 #   [UNTIL=...] ./scripts/fuzz_long.sh [RUNS] [JOBS] [SECONDS]
 # Needs the fuzz build (./setup.sh test makes it in fuzz-build/). Logs and
 # the summary (targets, executions, executions a second, coverage, result)
@@ -31,7 +32,7 @@ run_one() {
     fi
     [ "$limit" -gt 0 ] && limit="-max_total_time=$limit" || limit=""
     # shellcheck disable=SC2086
-    if "fuzz-build/fuzz_$name" -seed=1 -runs="$runs" $limit -rss_limit_mb=2048 -timeout=10 \
+    if "fuzz-build/fuzz_$name" -seed=1 -runs="$runs" $limit -rss_limit_mb=2048 -timeout=60 \
         -print_final_stats=1 -artifact_prefix="$out/$name-" "$scratch" $corpus > "$out/$name.log" 2>&1; then
         echo ok > "$out/$name.result"
     else

@@ -25,7 +25,7 @@ int first_queued_frequency() {
 TEST_F(world_effects_test, LoadingAWorldInstallsItsEffects) {
     build_fixture("full.txt", dir / "a.vtl");
     world_holder h;
-    ASSERT_EQ(world_load(&h.w, (dir / "a.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    ASSERT_EQ(vtl_test::load_in_effect(h.w, (dir / "a.vtl").c_str(), 0, nullptr, quiet_load()), 0);
     ASSERT_STREQ(h.w.world_sfx[7], "-c+c");
     play_effect(7);
     int world_note = first_queued_frequency();

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "counters/name_compare.h"
+#include "platform/name_compare.h"
 #include "platform/config.h"
 #include "input/input_state.h"
 
@@ -247,3 +250,65 @@ TEST(ConfigKeys, TableFindsEveryKeyOfBothLists) {
 }
 
 } // namespace
+
+namespace {
+
+// The rows of docs/settings.md: key and default, as written there.
+std::map<std::string, std::string> documented_settings() {
+    std::ifstream file(VTL_SOURCE_DIR "/docs/settings.md");
+    std::map<std::string, std::string> rows;
+    static const std::regex row(R"(^\| `([^`]+)` \|[^|]*\| ([^|]*) \|)");
+    for (std::string line; std::getline(file, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, row)) rows[m[1]] = m[2];
+    }
+    return rows;
+}
+
+} // namespace
+
+// The settings page is the users' reference: it must list exactly the keys
+// the player reads, and its defaults must be the built-in ones.
+TEST(SettingsPage, ListsEveryKeyWithItsDefault) {
+    std::map<std::string, std::string> rows = documented_settings();
+    ASSERT_FALSE(rows.empty()) << "docs/settings.md has no table rows";
+    std::set<std::string> table;
+    for (auto keys : {config_key_table(), automation_key_table()})
+        for (const config_key &k : keys) table.insert(k.name);
+    for (const std::string &key : table) EXPECT_TRUE(rows.count(key)) << key << " is not documented";
+    config_record defaults;
+    config_defaults(defaults);
+    for (const auto &[key, value] : rows) {
+        EXPECT_TRUE(table.count(key)) << key << " is documented but the player does not read it";
+        // A default written as a value ("`4`") must be the built-in one.
+        if (value.size() < 3 || value.front() != '`' || value.back() != '`') continue;
+        config_record c = defaults;
+        std::string setting = key + "=" + value.substr(1, value.size() - 2);
+        EXPECT_TRUE(config_apply_setting(c, setting.c_str())) << setting;
+        EXPECT_TRUE(c == defaults) << setting << " changes the defaults";
+    }
+}
+
+// Arguments name what they do not understand; files stay silent.
+TEST_F(ConfigTest, UnknownArgumentsAreReportedAndTheRestApplied) {
+    EXPECT_FALSE(config_apply_setting(c, "headles=1"));
+    EXPECT_FALSE(config_apply_setting(c, "=5"));
+    EXPECT_TRUE(c == [] {
+        config_record d;
+        config_defaults(d);
+        return d;
+    }());
+    EXPECT_TRUE(config_apply_setting(c, "Headless=1"));
+    EXPECT_EQ(c.automation.headless, 1);
+    const char *argv[] = {"vantorel", "vtl_speed=3", "nosuch=1", "music_volume=2"};
+    testing::internal::CaptureStderr();
+    config_read_args(c, 4, argv);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "vantorel: 'nosuch' is not a setting; 'nosuch=1' is ignored (see vantorel --help)\n");
+    EXPECT_EQ(c.vtl_speed, 3);
+    EXPECT_EQ(c.music_volume, 2);
+    testing::internal::CaptureStderr();
+    read("nosuch = 1\nvtl_speed = 5\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(c.vtl_speed, 5);
+}

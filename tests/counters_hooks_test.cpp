@@ -11,7 +11,7 @@
 #include "audio/speaker.h"
 #include "counters/counters.h"
 #include "world/things.h"
-#include "world/world_game.h"
+#include "engine/world_game.h"
 #include "world_fixture.h"
 
 using namespace vtl;
@@ -218,7 +218,7 @@ TEST(CounterHooksInGames, NewGameAndRestoredGameBothGuardTheSupplies) {
     counter_set(w, "LIVES", w.max_lives + 5, 0);
     EXPECT_EQ(counter_get(w, "LIVES", 0), w.max_lives);
     counter_set(w, "GEMS", 12, 0);
-    ASSERT_EQ(world_save(w, (dir.path / "game.sav").c_str(), 1, 1), 0);
+    ASSERT_EQ(world_save_game(w, (dir.path / "game.sav").c_str(), 1), 0);
 
     vtl_test::world_holder g;
     ASSERT_EQ(world_start_game(g.w, (dir.path / "w.vtl").c_str(), nullptr), 0);

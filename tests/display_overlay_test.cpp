@@ -2,7 +2,7 @@
 // the overlay is read from, and the walk over the window.
 #include <memory>
 
-#include "display/board_draw.h"
+#include "engine/board_draw.h"
 #include "display/board_window.h"
 #include "world/cells.h"
 #include "world/world.h"

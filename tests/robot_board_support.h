@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,8 @@ namespace vtl_test {
 struct board_world {
     std::unique_ptr<vtl::world_source> source = std::make_unique<vtl::world_source>();
     vtl::world &w = source->w;
+    // The source frees the boards; the counters and strings robots made are ours.
+    ~board_world() { vtl::world_clear_state(w); }
     vtl::board &b() { return *w.active_board; }
     int at(int x, int y) { return x + y * b().width; }
     int id(int x, int y) { return b().id_plane[at(x, y)]; }
@@ -73,6 +77,16 @@ inline std::unique_ptr<board_world> make_board_world(const std::string &boards) 
                 w.player_y = y;
             }
     return bw;
+}
+
+// The same for a fixture source under tests/fixtures/ (its "world" line
+// included).
+inline std::unique_ptr<board_world> make_board_world_file(const std::string &fixture) {
+    std::ifstream in(std::string(VTL_SOURCE_DIR) + "/tests/fixtures/" + fixture);
+    EXPECT_TRUE(in.good()) << fixture;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // make_board_world adds a world line of its own; a second one renames it.
+    return make_board_world(text);
 }
 
 } // namespace vtl_test

@@ -4,7 +4,7 @@
 
 #include "counters/counters.h"
 #include "robots/interpreter.h"
-#include "robot_board_support.h"
+#include "robot_run_support.h"
 
 namespace {
 
@@ -28,6 +28,64 @@ TEST(RobotTurn, LoopWithoutWaitIsCutByTheCommandLimit) {
     vtl::robot_turn(bw->w, 1, 1, 1);
     // goto, inc, goto, inc, goto, inc, goto.
     EXPECT_EQ(vtl::counter_get(bw->w, "counter", 1), 23);
+}
+
+} // namespace
+
+namespace {
+
+using vtl_test::counter;
+using vtl_test::dump_line;
+using vtl_test::load_robot_fixture;
+using vtl_test::named;
+using vtl_test::robot_cycle;
+using vtl_test::robot_cycles;
+
+TEST(RobotTurn, FixtureTimings) {
+    auto bw = load_robot_fixture("turn.txt");
+    robot_cycle(*bw);
+    EXPECT_EQ(counter(*bw, "loops"), 20);
+    EXPECT_EQ(counter(*bw, "waited"), 1);
+    EXPECT_EQ(counter(*bw, "cycled"), 0); // "cycle 3" ends its first turn
+    // "end" as the first command leaves the robot idle; after another command not.
+    EXPECT_EQ(named(*bw, "ender")->run_state, 1);
+    EXPECT_EQ(named(*bw, "ender")->program_line, 0);
+    EXPECT_EQ(named(*bw, "late_ender")->run_state, 0);
+    EXPECT_EQ(counter(*bw, "late"), 1);
+    // A program of one label runs into its end marker and stops.
+    EXPECT_EQ(named(*bw, "label_only")->program_line, 0);
+    // Woken by a send while idle: the sleeper (before the caller in the scan)
+    // runs in the second pass, the dozer (after it) in its own turn.
+    EXPECT_EQ(counter(*bw, "woke"), 1);
+    EXPECT_EQ(counter(*bw, "dozed"), 1);
+
+    // wait 5 lets five turns pass before the robot goes on.
+    robot_cycles(*bw, 4);
+    EXPECT_EQ(counter(*bw, "waited"), 1);
+    EXPECT_EQ(named(*bw, "waiter")->line_position, 5);
+    robot_cycle(*bw);
+    EXPECT_EQ(counter(*bw, "waited"), 2);
+
+    // cycle 3: a turn on every third cycle, idle in between.
+    auto fresh = load_robot_fixture("turn.txt");
+    int expected[] = {0, 0, 0, 1, 1, 1, 2};
+    for (int i = 0; i < 7; i++) {
+        robot_cycle(*fresh);
+        EXPECT_EQ(counter(*fresh, "cycled"), expected[i]) << "cycle " << i + 1;
+        bool turn = i % 3 == 0;
+        EXPECT_EQ(named(*fresh, "cycler")->run_state, turn ? 0 : 1) << "cycle " << i + 1;
+    }
+}
+
+TEST(RobotTurn, RobotsDumpShowsTheState) {
+    auto bw = load_robot_fixture("turn.txt");
+    robot_cycle(*bw);
+    EXPECT_EQ(dump_line(*bw, "waiter"),
+              "2 name=\"waiter\" x=2 y=0 line=25 command=\"wait 5\" cycle=0 waited=0 run_state=0 "
+              "locked=0 stack=0 loops=0 walk=0 locals=0");
+    EXPECT_EQ(dump_line(*bw, "ender"),
+              "4 name=\"ender\" x=6 y=0 line=0 command=- cycle=0 waited=0 run_state=1 locked=0 "
+              "stack=0 loops=0 walk=0 locals=0");
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "display/palette.h"
 #include "display/screen_mode.h"
 #include "world/world_file.h"
-#include "world/world_game.h"
+#include "engine/world_game.h"
 #include "world_fixture.h"
 
 using namespace vtl;
@@ -20,7 +20,7 @@ namespace {
 // A small game with one of each kind of run-time state.
 void small_game(world_holder &h, const fs::path &dir) {
     build_fixture("small.txt", dir / "w.vtl");
-    ASSERT_EQ(world_load(&h.w, (dir / "w.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(h.w, (dir / "w.vtl").c_str(), 0, nullptr, quiet_load()), 0);
     world &w = h.w;
     w.counter_list = {make_counter("GEMS", 12), make_counter("lives", -3)};
     w.counter_count = 2;
@@ -61,7 +61,7 @@ TEST(SaveLayout, FieldsSitAtTheirOffsets) {
     small_game(h, dir.path);
     select_screen_mode(0);
     set_intensity(3, 40);
-    ASSERT_EQ(world_save(h.w, (dir.path / "g.sav").c_str(), 1, 1), 0);
+    ASSERT_EQ(world_save_game(h.w, (dir.path / "g.sav").c_str(), 1), 0);
     set_intensity(3, 100);
     std::vector<uint8_t> b = read_file_bytes(dir.path / "g.sav");
     ASSERT_GT(b.size(), 9100u);
@@ -149,7 +149,7 @@ TEST(SaveLayout, EveryPrefixIsRefusedAndTheGameStays) {
     scratch_dir dir;
     world_holder h;
     small_game(h, dir.path);
-    ASSERT_EQ(world_save(h.w, (dir.path / "g.sav").c_str(), 1, 0), 0);
+    ASSERT_EQ(world_save_game(h.w, (dir.path / "g.sav").c_str(), 0), 0);
     std::vector<uint8_t> b = read_file_bytes(dir.path / "g.sav");
 
     world_holder g;
@@ -174,7 +174,7 @@ TEST(SaveLayout, DamagedCountsAreRefused) {
     world_holder h;
     small_game(h, dir.path);
     select_screen_mode(0);
-    ASSERT_EQ(world_save(h.w, (dir.path / "g.sav").c_str(), 1, 0), 0);
+    ASSERT_EQ(world_save_game(h.w, (dir.path / "g.sav").c_str(), 0), 0);
     const std::vector<uint8_t> good = read_file_bytes(dir.path / "g.sav");
     struct damage {
         const char *what;
@@ -221,9 +221,9 @@ TEST(SaveLayout, ReadingASaveAttachesTheCounterHooks) {
     scratch_dir dir;
     world_holder h;
     small_game(h, dir.path);
-    ASSERT_EQ(world_save(h.w, (dir.path / "g.sav").c_str(), 1, 0), 0);
+    ASSERT_EQ(world_save_game(h.w, (dir.path / "g.sav").c_str(), 0), 0);
     world_holder g;
-    ASSERT_EQ(world_load(&g.w, (dir.path / "g.sav").c_str(), 1, nullptr, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(g.w, (dir.path / "g.sav").c_str(), 1, nullptr, quiet_load()), 0);
     const struct {
         const char *name;
         bool hooked;
@@ -247,11 +247,11 @@ TEST(SaveLayout, VersionWordIsTheWorldsAndAnOldOneIsAccepted) {
     world_holder h;
     small_game(h, dir.path);
     h.w.version = 0x0205;
-    ASSERT_EQ(world_save(h.w, (dir.path / "g.sav").c_str(), 1, 0), 0);
+    ASSERT_EQ(world_save_game(h.w, (dir.path / "g.sav").c_str(), 0), 0);
     std::vector<uint8_t> b = read_file_bytes(dir.path / "g.sav");
     EXPECT_EQ(le(b, 5, 2), 0x0205);
     world_holder g;
-    ASSERT_EQ(world_load(&g.w, (dir.path / "g.sav").c_str(), 1, nullptr, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(g.w, (dir.path / "g.sav").c_str(), 1, nullptr, quiet_load()), 0);
     EXPECT_EQ(g.w.version, 0x0205);
 }
 
@@ -263,13 +263,13 @@ TEST(SaveLayout, FreshGameRoundTrips) {
     world_holder h;
     ASSERT_EQ(world_start_game(h.w, (dir.path / "w.vtl").c_str(), nullptr), 0);
     h.w.vlayer_chars[32767] = 'z';
-    ASSERT_EQ(world_save(h.w, (dir.path / "a.sav").c_str(), 1, 0), 0);
+    ASSERT_EQ(world_save_game(h.w, (dir.path / "a.sav").c_str(), 0), 0);
     world_holder g;
     ASSERT_EQ(world_restore_game(g.w, (dir.path / "a.sav").c_str(), nullptr), 0);
     EXPECT_EQ(g.w.vlayer_size, 32768);
     EXPECT_EQ(g.w.vlayer_chars[32767], 'z');
     EXPECT_EQ(g.w.counter_count, h.w.counter_count);
-    ASSERT_EQ(world_save(g.w, (dir.path / "b.sav").c_str(), 1, 0), 0);
+    ASSERT_EQ(world_save_game(g.w, (dir.path / "b.sav").c_str(), 0), 0);
     EXPECT_EQ(read_file_bytes(dir.path / "a.sav"), read_file_bytes(dir.path / "b.sav"));
 }
 
@@ -301,9 +301,9 @@ TEST(SaveLayout, RobotFileNamesOutsideTheGameAreNotOpened) {
         small_game(h, dir.path);
         std::snprintf(h.w.write_file_name, sizeof h.w.write_file_name, "%s", c.name);
         std::snprintf(h.w.read_file_name, sizeof h.w.read_file_name, "%s", c.name);
-        ASSERT_EQ(world_save(h.w, "g.sav", 1, 0), 0);
+        ASSERT_EQ(world_save_game(h.w, "g.sav", 0), 0);
         world_holder g;
-        ASSERT_EQ(world_load(&g.w, "g.sav", 1, nullptr, quiet_load()), 0);
+        ASSERT_EQ(load_in_effect(g.w, "g.sav", 1, nullptr, quiet_load()), 0);
         EXPECT_EQ(g.w.read_file, nullptr);
         EXPECT_EQ(g.w.write_file != nullptr, c.write_opens);
         if (!c.write_opens) {
@@ -324,7 +324,7 @@ TEST(SaveLayout, SecondCopyOfWhatIsUnderThePlayerWins) {
     scratch_dir dir;
     world_holder h;
     small_game(h, dir.path);
-    ASSERT_EQ(world_save(h.w, (dir.path / "g.sav").c_str(), 1, 0), 0);
+    ASSERT_EQ(world_save_game(h.w, (dir.path / "g.sav").c_str(), 0), 0);
     std::vector<uint8_t> b = read_file_bytes(dir.path / "g.sav");
     const uint8_t first[3] = {11, 12, 13}, second[3] = {21, 22, 23};
     for (int i = 0; i < 3; i++) {

@@ -46,6 +46,11 @@ TEST(ScriptParse, BadLinesNameFileLineAndForm) {
         {"type \xe2\x82\n", "s.txt:1: type text is not valid UTF-8"},
         {"type \xf0\x9f\x98\x80\n", "s.txt:1: type text holds a character beyond 16 bits"},
         {"log\n", "s.txt:1: log expects text (log TEXT)"},
+        // Bytes of a binary file reach the terminal escaped; printable
+        // UTF-8 stays as it is.
+        {"\x7f" "ELF\x02\x01\x1b[2J\n", "s.txt:1: unknown command '\\x7fELF\\x02\\x01\\x1b[2J'"},
+        {"tap \x1b]0;x\x07\n", "s.txt:1: tap unknown key '\\x1b]0;x\\x07' (tap KEY)"},
+        {"wait \xc3\xa9\xff\\\n", "s.txt:1: wait '\xc3\xa9\\xff\\\\' is not a number in 0..2147483647 (wait N)"},
     };
     for (const auto &k : cases) EXPECT_EQ(parse_error(k.text), k.message) << k.text;
 }
@@ -55,6 +60,7 @@ TEST(ScriptParse, BadLinesNameFileLineAndForm) {
 #include <SDL.h>
 
 #include "platform/config.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "program/startup.h"
 #include "input/input_state.h"
@@ -96,6 +102,35 @@ TEST(ScriptRun, EventsTravelThroughTheRealQueue) {
     EXPECT_EQ(input_state.text_this_update, 'B');
     EXPECT_EQ(input_state.key_down[key_left_shift], 1);
     EXPECT_EQ(ticks_ms() - t0, 4u);
+    EXPECT_THROW(update_events(), script_over);
+    script_set_end_action(nullptr);
+    SDL_Quit();
+}
+
+// Scripts type as a US keyboard does: shifted keys give their shifted
+// characters, the keypad's digits need Num Lock (whose state the script and
+// the input state both change when the key is let go), Caps Lock turns
+// letters round, and the keypad's operators always type.
+TEST(ScriptRun, KeysTypeWhatAKeyboardTypes) {
+    struct typed {
+        const char *key;
+        int text;
+    };
+    const typed taps[] = {
+        {"kp8", 0},         {"shift+1", '!'},      {"shift+slash", '?'}, {"shift+quote", '"'},
+        {"shift+equals", '+'}, {"shift+backquote", '~'}, {"1", '1'},      {"kp_plus", '+'},
+        {"kp_enter", '\r'},  {"numlock", 0},        {"kp8", '8'},        {"kp_period", '.'},
+        {"kp0", '0'},        {"numlock", 0},        {"kp3", 0},           {"capslock", 0},
+        {"q", 'Q'},          {"shift+q", 'q'},      {"shift+5", '%'},     {"capslock", 0},
+        {"q", 'q'},
+    };
+    std::string script;
+    for (const typed &t : taps) script += std::string("tap ") + t.key + "\n";
+    start_headless_script(script.c_str());
+    for (const typed &t : taps) {
+        update_events(); // the last tap's release, then this one's press
+        EXPECT_EQ(input_state.text_this_update, t.text) << "tap " << t.key;
+    }
     EXPECT_THROW(update_events(), script_over);
     script_set_end_action(nullptr);
     SDL_Quit();

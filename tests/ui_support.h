@@ -14,6 +14,7 @@
 #include "display/graphics_state.h"
 #include "display/palette.h"
 #include "platform/config.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "program/script.h"
 #include "input/input_state.h"

@@ -11,7 +11,7 @@
 #include "display/palette.h"
 #include "world/things.h"
 #include "world/world_file.h"
-#include "world/world_graphics.h"
+#include "engine/world_graphics.h"
 #include "world_fixture.h"
 
 using namespace vtl;
@@ -48,7 +48,7 @@ TEST(WorldFile, SaveLoadSaveGivesTheSameWorldAndBytes) {
     for (int i = 0; i < 16; i++) set_color_rgb(i, 1, 2, 3);
 
     world_holder h;
-    ASSERT_EQ(world_load(&h.w, (dir.path / "a.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(h.w, (dir.path / "a.vtl").c_str(), 0, nullptr, quiet_load()), 0);
     uint8_t charset2[world_charset_bytes], palette2[world_palette_bytes];
     world_fetch_charset(charset2);
     world_fetch_palette(palette2);
@@ -104,7 +104,7 @@ TEST(WorldFile, HeaderAndSettingsSitWhereTheFormatPutsThem) {
     scratch_dir dir;
     build_fixture("small.txt", dir.path / "s.vtl");
     world_holder h;
-    ASSERT_EQ(world_load(&h.w, (dir.path / "s.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(h.w, (dir.path / "s.vtl").c_str(), 0, nullptr, quiet_load()), 0);
     world &w = h.w;
     copy_field(w.name, world_name_size, "Layout");
     for (int i = 0; i < thing_chars_size; i++) w.thing_chars[i] = static_cast<uint8_t>(i);
@@ -120,6 +120,7 @@ TEST(WorldFile, HeaderAndSettingsSitWhereTheFormatPutsThem) {
     w.world_sfx_on = 0;
     set_color_rgb(0, 1, 2, 3);
     set_color_rgb(15, 61, 62, 63);
+    world_capture_graphics(w); // the running world's colours are the display's
     ASSERT_EQ(world_save(w, (dir.path / "l.vtl").c_str(), 0, 0), 0);
     std::vector<uint8_t> f = read_file_bytes(dir.path / "l.vtl");
     ASSERT_GT(f.size(), after_robot_offset + 1);
@@ -193,7 +194,7 @@ TEST(WorldFile, RecordsTooLargeForTheFormatAreRefused) {
     for (const too_big &c : cases) {
         SCOPED_TRACE(c.what);
         world_holder h;
-        ASSERT_EQ(world_load(&h.w, (dir.path / "w.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+        ASSERT_EQ(load_in_effect(h.w, (dir.path / "w.vtl").c_str(), 0, nullptr, quiet_load()), 0);
         c.change(h.w);
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(world_save(h.w, (dir.path / "w.vtl").c_str(), 0, 0), -1);
@@ -324,7 +325,7 @@ TEST(WorldFile, LoadEntersTheWorldsDirectoryAndReadsItsSettings) {
     config_defaults(h.w.config);
     load_options options;
     options.place_player = false;
-    ASSERT_EQ(world_load(&h.w, "sub/game.vtl", 0, nullptr, options), 0);
+    ASSERT_EQ(load_in_effect(h.w, "sub/game.vtl", 0, nullptr, options), 0);
     EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(dir.path / "sub"));
     EXPECT_EQ(h.w.config.vtl_speed, 7);
 
@@ -333,7 +334,7 @@ TEST(WorldFile, LoadEntersTheWorldsDirectoryAndReadsItsSettings) {
     fs::create_directories(dir.path / "Levels");
     build_fixture("small.txt", dir.path / "Levels" / "Two.vtl");
     fs::current_path(dir.path);
-    ASSERT_EQ(world_load(&h.w, "LEVELS/two.VTL", 0, nullptr, options), 0);
+    ASSERT_EQ(load_in_effect(h.w, "LEVELS/two.VTL", 0, nullptr, options), 0);
     EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(dir.path / "Levels"));
 }
 
@@ -344,7 +345,7 @@ TEST(WorldFile, PlayerIsFoundOrPlaced) {
     load_options options = quiet_load();
     options.place_player = true;
     h.w.player_x = 300; // beyond the board: starts the search from the corner
-    ASSERT_EQ(world_load(&h.w, (dir.path / "s.vtl").c_str(), 0, nullptr, options), 0);
+    ASSERT_EQ(load_in_effect(h.w, (dir.path / "s.vtl").c_str(), 0, nullptr, options), 0);
     EXPECT_EQ(h.w.player_x, 1);
     EXPECT_EQ(h.w.player_y, 1);
 
@@ -360,7 +361,7 @@ TEST(WorldFile, PlayerIsFoundOrPlaced) {
     world_install_charset(src.charset);
     ASSERT_EQ(world_save(src.w, (dir.path / "p.vtl").c_str(), 0, 0), 0);
     world_holder g;
-    ASSERT_EQ(world_load(&g.w, (dir.path / "p.vtl").c_str(), 0, nullptr, options), 0);
+    ASSERT_EQ(load_in_effect(g.w, (dir.path / "p.vtl").c_str(), 0, nullptr, options), 0);
     EXPECT_EQ(g.w.player_x, 1);
     EXPECT_EQ(g.w.player_y, 1);
     EXPECT_EQ(g.w.boards[0]->id_plane[4], thing_player);
@@ -370,7 +371,7 @@ TEST(WorldFile, PlayerIsFoundOrPlaced) {
 TEST(WorldFile, MissingFileIsReported) {
     world_holder h;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(world_load(&h.w, "/nonexistent/dir/none.vtl", 0, nullptr, quiet_load()), 1);
+    EXPECT_EQ(load_in_effect(h.w, "/nonexistent/dir/none.vtl", 0, nullptr, quiet_load()), 1);
     std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("Error loading world"), std::string::npos);
     EXPECT_NE(errors.find("d01"), std::string::npos);
@@ -386,7 +387,7 @@ TEST(WorldFile, TruncationAtEveryOffsetIsRefusedCleanly) {
     std::vector<uint8_t> full = read_file_bytes(dir.path / "f.vtl");
 
     world_holder h;
-    ASSERT_EQ(world_load(&h.w, (dir.path / "f.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(h.w, (dir.path / "f.vtl").c_str(), 0, nullptr, quiet_load()), 0);
     board *first = h.w.boards[0];
     int refused = 0;
     for (size_t n = 0; n < small.size(); n++) {
@@ -460,7 +461,7 @@ TEST(WorldFile, FailedSaveKeepsTheOldFile) {
     build_fixture("full.txt", dir.path / "w.vtl");
     std::vector<uint8_t> before = read_file_bytes(dir.path / "w.vtl");
     world_holder h;
-    ASSERT_EQ(world_load(&h.w, (dir.path / "w.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(h.w, (dir.path / "w.vtl").c_str(), 0, nullptr, quiet_load()), 0);
 
     // The file system refuses the write part-way (a file-size limit holds
     // even for the superuser).

@@ -15,7 +15,9 @@
 
 #include "world/world.h"
 #include "world/world_file.h"
-#include "world/world_graphics.h"
+#include "engine/world_effects.h"
+#include "engine/world_game.h"
+#include "engine/world_graphics.h"
 #include "world/world_text.h"
 
 namespace vtl_test {
@@ -96,6 +98,15 @@ struct world_holder {
     world_holder() { vtl::world_init(w); }
     ~world_holder() { vtl::world_shutdown(w); }
 };
+
+// A load as the player makes it: the file into the world record, then, when
+// it was taken, into effect on the running program.
+inline int load_in_effect(vtl::world &w, const char *path, int is_save, int *faded,
+                          const vtl::load_options &options) {
+    int result = vtl::world_load(&w, path, is_save, faded, options);
+    if (result == 0) vtl::world_take_effect(w, path, is_save, options);
+    return result;
+}
 
 // Options for loads in tests: no directory change, no settings file.
 inline vtl::load_options quiet_load() {

@@ -9,7 +9,7 @@
 #include "display/palette.h"
 #include "display/screen_mode.h"
 #include "world/world_file.h"
-#include "world/world_game.h"
+#include "engine/world_game.h"
 #include "world_fixture.h"
 
 using namespace vtl;
@@ -20,7 +20,7 @@ namespace {
 // Loads the full fixture and gives it a game in progress.
 void start_game(world_holder &h, const fs::path &dir) {
     build_fixture("full.txt", dir / "w.vtl");
-    ASSERT_EQ(world_load(&h.w, (dir / "w.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(h.w, (dir / "w.vtl").c_str(), 0, nullptr, quiet_load()), 0);
     world &w = h.w;
     w.active_board_id = 2;
     w.active_board = w.boards[2];
@@ -63,13 +63,13 @@ TEST(SaveFile, StateSurvivesSaveAndRestore) {
     world_holder h;
     start_game(h, dir.path);
     set_intensity(3, 40);
-    ASSERT_EQ(world_save(h.w, (dir.path / "game.sav").c_str(), 1, 1), 0);
+    ASSERT_EQ(world_save_game(h.w, (dir.path / "game.sav").c_str(), 1), 0);
 
     world_holder g;
     g.w.saved_board[5] = 6; // not stored: the restore leaves it
     set_intensity(3, 100);
     int faded = 0;
-    ASSERT_EQ(world_load(&g.w, (dir.path / "game.sav").c_str(), 1, &faded, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(g.w, (dir.path / "game.sav").c_str(), 1, &faded, quiet_load()), 0);
     const world &w = g.w;
     EXPECT_EQ(faded, 1);
     EXPECT_EQ(get_intensity(3), 40);
@@ -100,7 +100,7 @@ TEST(SaveFile, StateSurvivesSaveAndRestore) {
     EXPECT_EQ(r.stack[0], 99);
     EXPECT_EQ(r.local_counters[4], 44);
 
-    ASSERT_EQ(world_save(g.w, (dir.path / "again.sav").c_str(), 1, 1), 0);
+    ASSERT_EQ(world_save_game(g.w, (dir.path / "again.sav").c_str(), 1), 0);
     EXPECT_EQ(read_file_bytes(dir.path / "game.sav"), read_file_bytes(dir.path / "again.sav"));
     set_intensity(3, 100);
 }
@@ -115,11 +115,11 @@ TEST(SaveFile, OpenReadFileIsReopenedAtItsPosition) {
     h.w.read_file = std::fopen("notes.txt", "rb");
     ASSERT_NE(h.w.read_file, nullptr);
     std::fseek(h.w.read_file, 120, SEEK_SET);
-    ASSERT_EQ(world_save(h.w, "game.sav", 1, 0), 0);
+    ASSERT_EQ(world_save_game(h.w, "game.sav", 0), 0);
 
     world_holder g;
     load_options options = quiet_load();
-    ASSERT_EQ(world_load(&g.w, "game.sav", 1, nullptr, options), 0);
+    ASSERT_EQ(load_in_effect(g.w, "game.sav", 1, nullptr, options), 0);
     ASSERT_NE(g.w.read_file, nullptr);
     EXPECT_EQ(std::ftell(g.w.read_file), 120);
 }
@@ -128,7 +128,7 @@ TEST(SaveFile, HeaderRecognition) {
     scratch_dir dir;
     world_holder h;
     start_game(h, dir.path);
-    ASSERT_EQ(world_save(h.w, (dir.path / "game.sav").c_str(), 1, 0), 0);
+    ASSERT_EQ(world_save_game(h.w, (dir.path / "game.sav").c_str(), 0), 0);
     std::vector<uint8_t> good = read_file_bytes(dir.path / "game.sav");
     struct header_case {
         const char *magic;
@@ -160,7 +160,7 @@ TEST(SaveFile, HeaderRecognition) {
     build_fixture("small.txt", dir.path / "s.vtl");
     world_holder g;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(world_load(&g.w, (dir.path / "s.vtl").c_str(), 1, nullptr, quiet_load()), 1);
+    EXPECT_EQ(load_in_effect(g.w, (dir.path / "s.vtl").c_str(), 1, nullptr, quiet_load()), 1);
     std::vector<uint8_t> cut(good.begin(), good.begin() + good.size() / 2);
     EXPECT_EQ(world_load_memory(&g.w, cut.data(), cut.size(), nullptr, 1, nullptr, quiet_load()), 1);
     std::string errors = ::testing::internal::GetCapturedStderr();
@@ -187,7 +187,7 @@ TEST(SaveFile, RestoreOfAFileThatIsNoSaveKeepsTheGame) {
     EXPECT_EQ(h.w.score, 123456);
 
     // A real save replaces it and resets what saves do not carry.
-    ASSERT_EQ(world_save(h.w, (dir.path / "g.sav").c_str(), 1, 0), 0);
+    ASSERT_EQ(world_save_game(h.w, (dir.path / "g.sav").c_str(), 0), 0);
     h.w.game_over = 1;
     h.w.score = 1;
     int faded = 5;

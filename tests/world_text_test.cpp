@@ -10,7 +10,7 @@
 #include "world/cells.h"
 #include "world/things.h"
 #include "world/world_file.h"
-#include "world/world_graphics.h"
+#include "engine/world_graphics.h"
 #include "world/world_text.h"
 #include "world_fixture.h"
 
@@ -23,7 +23,7 @@ namespace {
 // be those of the file it was loaded from.
 void expect_text_round_trip(const fs::path &file, const fs::path &scratch, std::string *printed = nullptr) {
     world_holder h;
-    ASSERT_EQ(world_load(&h.w, file.c_str(), 0, nullptr, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(h.w, file.c_str(), 0, nullptr, quiet_load()), 0);
     uint8_t charset[world_charset_bytes], palette[world_palette_bytes];
     world_fetch_charset(charset);
     world_fetch_palette(palette);
@@ -99,7 +99,7 @@ TEST(WorldText, RandomisedWorldsSurvivePrintAndRead) {
     for (int round = 0; round < 40; round++) {
         SCOPED_TRACE(round);
         world_holder h;
-        ASSERT_EQ(world_load(&h.w, (dir.path / "fixture.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+        ASSERT_EQ(load_in_effect(h.w, (dir.path / "fixture.vtl").c_str(), 0, nullptr, quiet_load()), 0);
         world &w = h.w;
         text(w.name, world_name_size);
         for (auto &name : w.status_counters) text(name, status_counter_size);
@@ -212,8 +212,6 @@ const bad_source bad_sources[] = {
      "must be 3 characters long"},
     {"key not in legend", "board 0 \"A\"\n  size 2 1\n  legend\n    a = Space 7\n  end\n  map\nab\nend\n", 9,
      "map key 'b' at column 2"},
-    {"robot without block", "board 0 \"A\"\n  size 2 1\n  legend\n    R = Robot 15 1\n  end\n  map\nRR\nend\n", 3,
-     "names robot 1, which this board does not define"},
     {"width the format cannot hold", "board 0 \"A\"\n  size 256 1\nend\n", 3, "multiple of 256"},
     {"bad program byte", "global_robot\n  program ff 0g\nend\n", 4, "a program byte"},
     {"unterminated text", "world \"W\n", 3, "closing quote"},
@@ -276,6 +274,60 @@ TEST(WorldText, SourcesAskingForHugeWorldsAreRefused) {
     world_source inc;
     EXPECT_EQ(parse_world_text(includes, "inc.txt", dir.path.c_str(), inc, fixture_text_options(), message), 2);
     EXPECT_NE(message.find("at most 64 MiB together"), std::string::npos) << message;
+}
+
+// Cells of robots, signs, scrolls and sensors may name records their board
+// does not have: a robot record stored with in_use 0 is discarded on loading
+// and leaves its cell naming 0, and a file may simply hold such numbers. Every
+// world the loader takes must print and build back to the bytes the loader
+// would save; the source reader keeps such cells and warns once per kind.
+TEST(WorldText, CellsNamingMissingRecordsSurviveDumpAndBuild) {
+    scratch_dir dir;
+    build_fixture("full.txt", dir.path / "fixture.vtl");
+    {
+        world_holder h;
+        ASSERT_EQ(world_load(&h.w, (dir.path / "fixture.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+        board &b = *h.w.boards[1];
+        ASSERT_GE(b.robot_count, 3);
+        b.robots[2]->in_use = 0; // written as a discarded record
+        auto at = [&](int x, int y) -> uint8_t & { return b.param_plane[y * b.width + x]; };
+        auto id = [&](int x, int y) -> uint8_t & { return b.id_plane[y * b.width + x]; };
+        ASSERT_EQ(id(6, 1), thing_robot);
+        at(6, 1) = 250;           // a robot number beyond the table
+        ASSERT_EQ(id(2, 2), thing_sign);
+        at(2, 2) = 0;             // a sign naming no scroll
+        ASSERT_EQ(id(6, 2), thing_sensor);
+        at(6, 2) = 9;             // a sensor number beyond the table
+        id(1, 3) = thing_robot;   // a second robot cell naming nothing
+        at(1, 3) = 0;
+        ASSERT_EQ(world_save(h.w, (dir.path / "odd.vtl").c_str(), 0, 0), 0);
+    }
+    // What the loader makes of that file, saved again: the reference bytes.
+    world_holder h;
+    ASSERT_EQ(world_load(&h.w, (dir.path / "odd.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    const board &b = *h.w.boards[1];
+    EXPECT_EQ(b.param_plane[1 * b.width + 4], 0) << "the discarded robot's cell names 0";
+    uint8_t charset[world_charset_bytes], palette[world_palette_bytes];
+    world_fetch_charset(charset);
+    world_fetch_palette(palette);
+    ASSERT_EQ(world_save(h.w, (dir.path / "loaded.vtl").c_str(), 0, 0), 0);
+    std::string text;
+    print_world_text(h.w, charset, palette, fixture_text_options(), text);
+    world_source again;
+    std::string message;
+    ASSERT_EQ(parse_world_text(text, "dump.txt", ".", again, fixture_text_options(), message), 0) << message;
+    ASSERT_EQ(again.warnings.size(), 3u);
+    EXPECT_NE(again.warnings[0].find("names robot 0, which this board does not define (and 2 more robot "
+                                     "cells like it); kept as it is"),
+              std::string::npos)
+        << again.warnings[0];
+    EXPECT_NE(again.warnings[1].find("names scroll 0"), std::string::npos) << again.warnings[1];
+    EXPECT_NE(again.warnings[2].find("names sensor 9"), std::string::npos) << again.warnings[2];
+    EXPECT_EQ(again.warnings[0].rfind("dump.txt:", 0), 0u);
+    world_install_charset(again.charset);
+    world_install_palette(again.palette);
+    ASSERT_EQ(world_save(again.w, (dir.path / "built.vtl").c_str(), 0, 0), 0);
+    EXPECT_EQ(read_file_bytes(dir.path / "loaded.vtl"), read_file_bytes(dir.path / "built.vtl"));
 }
 
 TEST(WorldText, SourceDirectoryWithIncludesAndCharsetFile) {
@@ -405,7 +457,7 @@ TEST(WorldText, LimitsSurviveSaveLoadPrintAndRead) {
     world_install_palette(src.palette);
     ASSERT_EQ(world_save(src.w, (dir.path / "a.vtl").c_str(), 0, 0), 0);
     world_holder h;
-    ASSERT_EQ(world_load(&h.w, (dir.path / "a.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    ASSERT_EQ(load_in_effect(h.w, (dir.path / "a.vtl").c_str(), 0, nullptr, quiet_load()), 0);
     const board &back = *h.w.boards[7];
     EXPECT_EQ(h.w.board_count, 255);
     EXPECT_EQ(back.width, 300);

@@ -6,7 +6,6 @@
 
 #include "vtl_commands.h"
 #include "world/world_file.h"
-#include "world/world_graphics.h"
 #include "world/world_text.h"
 #include "world_tool_common.h"
 
@@ -36,8 +35,8 @@ int tool_build(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return 2;
     }
-    world_install_charset(parsed.charset);
-    world_install_palette(parsed.palette);
+    for (const std::string &warning : parsed.warnings)
+        std::fprintf(stderr, "vtl build: warning: %s\n", warning.c_str());
     // The author's own spelling of the output name is kept: the game's
     // case-insensitive naming is for names that worlds give, not for ours.
     std::string target = output;

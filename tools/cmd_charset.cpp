@@ -17,6 +17,7 @@
 #include "display/video.h"
 #include "platform/config.h"
 #include "platform/paths.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "input/input_state.h"
 #include "vtl_commands.h"

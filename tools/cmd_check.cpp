@@ -61,10 +61,6 @@ int check_world_file(const char *path) {
     world w;
     world_init(w);
     load_options options;
-    options.change_directory = false;
-    options.read_settings = false;
-    options.install_graphics = false;
-    options.place_player = false;
     options.name_file = true;
     int result = world_load(&w, path, 0, nullptr, options) == 0 ? check_world(w) : 2;
     world_shutdown(w);

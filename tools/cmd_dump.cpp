@@ -6,7 +6,6 @@
 #include "vtl_commands.h"
 #include "world/world.h"
 #include "world/world_file.h"
-#include "world/world_graphics.h"
 #include "world/world_text.h"
 #include "world_tool_common.h"
 
@@ -20,9 +19,6 @@ int tool_dump(int argc, char **argv) {
     world w;
     world_init(w);
     load_options options;
-    options.change_directory = false;
-    options.read_settings = false;
-    options.place_player = false;
     options.name_file = true;
     // The author's path is taken as given (a relative one from here, parent
     // directories included); the game's checks are for names that worlds give.
@@ -35,13 +31,10 @@ int tool_dump(int argc, char **argv) {
         world_shutdown(w);
         return 2;
     }
-    uint8_t charset[world_charset_bytes], palette[world_palette_bytes];
-    world_fetch_charset(charset);
-    world_fetch_palette(palette);
     text_options text;
     text.resource_dir = tool_resource_dir();
     std::string out;
-    print_world_text(w, charset, palette, text, out);
+    print_world_text(w, w.graphics.charset, w.graphics.palette, text, out);
     std::fwrite(out.data(), 1, out.size(), stdout);
     world_shutdown(w);
     return std::fflush(stdout) == 0 ? 0 : 1;

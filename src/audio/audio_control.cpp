@@ -70,7 +70,7 @@ void start_audio(config_record &config) {
         lock hold(audio_state.audio_lock);
         audio_state.output_running = true;
     } else {
-        uint32_t granted = open_audio(audio_state.output_rate, audio_state.buffer_frames);
+        uint32_t granted = open_audio(audio_state.output_rate, audio_state.buffer_frames, audio_callback);
         lock hold(audio_state.audio_lock);
         if (granted) allocate_accumulator(granted);
         audio_state.output_running = granted != 0;

@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "counters/builtin_entries.h"
-#include "counters/name_compare.h"
+#include "platform/name_compare.h"
 
 namespace vtl {
 

@@ -70,6 +70,8 @@ constexpr hook_row hook_rows[] = {
 };
 static_assert(sizeof hook_rows / sizeof hook_rows[0] == 8);
 
+player_hurt_notice hurt_notice = nullptr;
+
 } // namespace
 
 void install_counter_hooks(world &w) {
@@ -81,10 +83,11 @@ void install_counter_hooks(world &w) {
     }
 }
 
+void set_player_hurt_notice(player_hurt_notice notice) { hurt_notice = notice; }
+
 int32_t damage_player(world &w, int32_t damage) {
     if (counter_get(w, "INVINCO", 0) > 0) return 0;
-    // Engine seam: the robots are told "PLAYERHURT" here once robot messages
-    // exist.
+    if (hurt_notice) hurt_notice(w);
     board *b = w.active_board;
     if (b && b->restart_when_hurt && (w.player_x != w.restart_x || w.player_y != w.restart_y) &&
         w.restart_x >= 0 && w.restart_x < b->width && w.restart_y >= 0 && w.restart_y < b->height) {

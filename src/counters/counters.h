@@ -30,4 +30,10 @@ void install_counter_hooks(world &w);
 // Hurts the player; the damage dealt, 0 while invincible.
 int32_t damage_player(world &w, int32_t damage);
 
+// Who is told that the player was hurt (the robots' "PLAYERHURT"). The
+// robots sit above the counters, so start-up installs the notice; without
+// one nobody is told.
+using player_hurt_notice = void (*)(world &w);
+void set_player_hurt_notice(player_hurt_notice notice);
+
 } // namespace vtl

@@ -3,6 +3,7 @@
 #include "display/video.h"
 
 #include <cstring>
+#include <string>
 
 #include "display/display_startup.h"
 #include "display/dumps.h"
@@ -12,6 +13,7 @@
 #include "display/text_screen.h"
 #include "platform/config.h"
 #include "platform/platform.h"
+#include "platform/version.h"
 #include "input/input_state.h"
 
 namespace vtl {
@@ -20,7 +22,10 @@ namespace {
 
 auto &gs = graphics_state;
 
-constexpr const char *window_title = "Vantorel 2.82 (20080618)";
+// "Vantorel 2.82 (20080618)": tests find the window by this title.
+std::string window_title() {
+    return std::string("Vantorel ") + program_version + " (" + program_version_date + ")";
+}
 
 bool open_with(config_record &config) {
     return gs.render.open_display && gs.render.open_display(gs, config);
@@ -43,7 +48,7 @@ bool start_video(config_record &config) {
     gs.cursor_blink_on = 1;
 
     if (!choose_renderer(renderer_registry, config.video_output, gs.render)) return false;
-    set_window_caption(window_title, "");
+    set_window_caption(window_title().c_str(), "");
     if (!open_with(config)) {
         if (gs.render.release) gs.render.release(gs);
         if (!choose_renderer(renderer_registry, "", gs.render) || !open_with(config)) {

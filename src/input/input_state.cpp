@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/config.h"
+
 namespace vtl {
 
 namespace {
@@ -163,7 +165,10 @@ void focus_pause() {
 
 void set_input_services(const input_services &s) { services = s; }
 
-void input_reset() { input_state = initial_state(); }
+void input_reset() {
+    input_state = initial_state();
+    set_config_input_receivers({map_pad_axis, map_pad_button, set_pause_on_unfocus});
+}
 
 void input_begin_update() {
     in.text_this_update = 0;

@@ -63,6 +63,8 @@ struct input_services {
 };
 
 void set_input_services(const input_services &services);
+// Back to the state at start, with the settings reader's input keys (pad
+// maps, pause on unfocus) connected to this state (start-up calls it before reading the settings).
 void input_reset();
 
 // Starts an update: clears what belongs to the previous one.

@@ -90,16 +90,19 @@ std::string clean_setting(const char *raw, bool drop_space) {
     return out;
 }
 
-void apply_clean(config_record &config, const std::string &text, const char *continuation) {
+// False when the key is empty or not one of the table's.
+bool apply_clean(config_record &config, const std::string &text, const char *continuation) {
     std::string key = text, value = "1";
     size_t eq = text.find('=');
     if (eq != std::string::npos) {
         key = text.substr(0, eq);
         value = text.substr(eq + 1);
     }
-    if (key.empty()) return;
-    if (const config_key *entry = find_config_key(key.c_str()))
-        entry->handler(config, key.c_str(), value.c_str(), continuation);
+    if (key.empty()) return false;
+    const config_key *entry = find_config_key(key.c_str());
+    if (!entry) return false;
+    entry->handler(config, key.c_str(), value.c_str(), continuation);
+    return true;
 }
 
 void strip_line_end(char *line) {
@@ -195,14 +198,28 @@ void config_read_file(config_record &config, const char *path) {
     depth--;
 }
 
-void config_apply_setting(config_record &config, const char *setting) {
+bool config_apply_setting(config_record &config, const char *setting) {
     char arg[256];
     std::snprintf(arg, sizeof arg, "%s", setting);
-    apply_clean(config, clean_setting(arg, false), nullptr);
+    return apply_clean(config, clean_setting(arg, false), nullptr);
 }
 
 void config_read_args(config_record &config, int argc, const char *const *argv) {
-    for (int i = 1; i < argc; i++) config_apply_setting(config, argv[i]);
+    for (int i = 1; i < argc; i++) {
+        // Unlike a settings file, the command line says what it did not
+        // understand: a misspelt key there is a typing mistake of the user's
+        // own that would otherwise start the wrong run without a word. The
+        // run goes on, as with any ignored setting.
+        if (config_apply_setting(config, argv[i])) continue;
+        std::string key(argv[i], std::strcspn(argv[i], "="));
+        if (key == argv[i])
+            std::fprintf(stderr, "vantorel: '%s' is not a setting; it is ignored (see vantorel --help)\n",
+                         key.c_str());
+        else
+            std::fprintf(stderr,
+                         "vantorel: '%s' is not a setting; '%s' is ignored (see vantorel --help)\n",
+                         key.c_str(), argv[i]);
+    }
 }
 
 } // namespace vtl

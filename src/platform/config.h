@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace vtl {
 struct extended_macro {
     std::string name;
     std::string text;
+    bool operator==(const extended_macro &) const = default;
 };
 
 // Settings of our own for scripted, repeatable runs (headless tests and
@@ -23,6 +25,7 @@ struct automation_settings {
     uint64_t random_seed;
     char input_script[512];
     char audio_capture[512];
+    bool operator==(const automation_settings &) const = default;
 };
 
 struct config_record {
@@ -64,6 +67,7 @@ struct config_record {
     std::vector<extended_macro> extended_macros; // sorted by name, case ignored
     int32_t mask_midchars;
     automation_settings automation;
+    bool operator==(const config_record &) const = default;
 };
 
 // A handler parses the value text (and, for "macro_*", the continuation
@@ -79,10 +83,27 @@ struct config_key {
 
 void config_defaults(config_record &config);
 void config_read_file(config_record &config, const char *path);
+// Each argument not naming a known key is reported on the error stream by
+// its text and otherwise ignored.
 void config_read_args(config_record &config, int argc, const char *const *argv);
-// Applies one "key=value" text as a command-line argument would be.
-void config_apply_setting(config_record &config, const char *setting);
+// Applies one "key=value" text as a command-line argument would be; false
+// when it names no known key (nothing is changed then).
+bool config_apply_setting(config_record &config, const char *setting);
 const config_key *find_config_key(const char *key);
+// The key table in its search order, and the automation keys beside it.
+std::span<const config_key> config_key_table();
+std::span<const config_key> automation_key_table();
+
+// The pad keys ("joy<pad>axis<axis>", "joy<pad>button<button>") and
+// "pause_on_unfocus" set the input layer's state, which sits above the
+// settings: the input layer connects its receivers here (input_reset does).
+// Until then those keys are read and dropped.
+struct config_input_receivers {
+    void (*map_pad_axis)(int pad, int axis, int negative_key, int positive_key);
+    void (*map_pad_button)(int pad, int button, int key);
+    void (*set_pause_on_unfocus)(int flag);
+};
+void set_config_input_receivers(const config_input_receivers &receivers);
 
 // Number of keys in the settings table proper (our automation keys aside).
 constexpr int config_key_count = 53;

@@ -10,9 +10,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "counters/name_compare.h"
+#include "platform/name_compare.h"
 #include "platform/config.h"
-#include "input/input_state.h"
 
 namespace vtl {
 
@@ -109,13 +108,16 @@ void set_resample_mode(config_record &c, const char *, const char *v, const char
     if (mode >= 0) c.resample_mode = mode;
 }
 
+// Filled by the input layer; see set_config_input_receivers.
+config_input_receivers input_receivers{};
+
 void set_default_invalid_status(config_record &c, const char *, const char *v, const char *) {
     int status = choice_of(v, {"ignore", "delete", "comment"});
     if (status >= 0) c.default_invalid_status = status + 1;
 }
 
 void set_pause_on_unfocus_key(config_record &, const char *, const char *v, const char *) {
-    set_pause_on_unfocus(number(v));
+    if (input_receivers.set_pause_on_unfocus) input_receivers.set_pause_on_unfocus(number(v));
 }
 
 // Colour-coding keys write one byte each of color_codes, in key order.
@@ -147,14 +149,16 @@ void set_joy_axis(config_record &, const char *key, const char *v, const char *)
     int pad, axis, negative, positive;
     key_numbers(key, 4, pad, axis);
     if (std::sscanf(v, "%d, %d", &negative, &positive) != 2) return;
-    map_pad_axis(std::clamp(pad, 1, 16) - 1, std::clamp(axis, 1, 16) - 1, negative, positive);
+    if (!input_receivers.map_pad_axis) return;
+    input_receivers.map_pad_axis(std::clamp(pad, 1, 16) - 1, std::clamp(axis, 1, 16) - 1, negative, positive);
 }
 
 void set_joy_button(config_record &, const char *key, const char *v, const char *) {
     int pad, button;
     key_numbers(key, 6, pad, button);
     if (button < 1 || button > 256) return;
-    map_pad_button(std::clamp(pad, 1, 16) - 1, button - 1, number(v));
+    if (!input_receivers.map_pad_button) return;
+    input_receivers.map_pad_button(std::clamp(pad, 1, 16) - 1, button - 1, number(v));
 }
 
 void set_macro(config_record &c, const char *key, const char *v, const char *continuation) {
@@ -284,9 +288,16 @@ template <size_t N> const config_key *search(const config_key (&table)[N], const
 
 } // namespace
 
+std::span<const config_key> config_key_table() { return key_table; }
+std::span<const config_key> automation_key_table() { return automation_table; }
+
 const config_key *find_config_key(const char *key) {
     if (const config_key *entry = search(key_table, key)) return entry;
     return search(automation_table, key);
+}
+
+void set_config_input_receivers(const config_input_receivers &receivers) {
+    input_receivers = receivers;
 }
 
 } // namespace vtl

@@ -1,5 +1,6 @@
 // The thin layer between the program and the platform library: start and
-// shutdown, the event pump, the clock and sleeping, the pointer, joysticks.
+// shutdown, the clock and sleeping, the pointer, joysticks. The event pump
+// that reads the platform's queue is the input layer's (input/event_pump.h).
 // Every other subsystem reaches the platform through these.
 #pragma once
 
@@ -17,11 +18,8 @@ int platform_init(const config_record &config);
 // where there is none, ends the process with the given status.
 [[noreturn]] void platform_quit(int status = 0);
 
-// Handles every pending event, then the key-repeat step; never waits.
-int update_events();
-// Like update_events, but first blocks until one event arrives.
-int wait_for_event();
-
+// True once a video mode is set: a window (or the framebuffer) is on screen.
+bool platform_window_open();
 void move_pointer_to(int x, int y);
 uint32_t ticks_ms();
 void sleep_ms(uint32_t ms);
@@ -43,13 +41,5 @@ void set_clock_listener(void (*listener)(uint32_t now_ms));
 
 // Runs before the platform shuts down, last registered first (at most 8).
 void platform_on_quit(void (*hook)());
-
-// Hands the input state the platform's pointer and raw waits, with the
-// display's operations (any of which may be null).
-struct input_services;
-void install_platform_input_services(const input_services &display);
-
-// update_events, then sleeps so that paced calls are at least 30 ms apart.
-int update_events_paced();
 
 } // namespace vtl

@@ -15,7 +15,9 @@
 #include "counters/counter_dump.h"
 #include "display/dumps.h"
 #include "platform/bounded_read.h"
+#include "robots/robot_dump.h"
 #include "platform/platform.h"
+#include "input/event_pump.h"
 #include "input/keycodes.h"
 #include "program/startup.h"
 #include "world/board_dump.h"
@@ -137,16 +139,48 @@ int modifier_bit(int code) {
     }
 }
 
-// The character a key gives, as the platform would report it.
+// The character a shifted key gives on a US keyboard; the key's own for
+// keys that shift does not change.
+int shifted_us(int code) {
+    static constexpr char plain[] = "1234567890-=[]\\;',./`";
+    static constexpr char shifted[] = "!@#$%^&*()_+{}|:\"<>?~";
+    static_assert(sizeof plain == sizeof shifted);
+    for (size_t i = 0; plain[i]; i++)
+        if (plain[i] == code) return shifted[i];
+    return code;
+}
+
+// The character a key gives, as the platform would report it for a US
+// keyboard: shift and Caps Lock for letters, shift for the other keys, Num
+// Lock for the keypad's digits and point.
 uint16_t text_of_key(int code) {
     bool shift = modifier_state & KMOD_SHIFT;
+    bool num_lock = modifier_state & KMOD_NUM;
     // A keyboard gives the control characters 1..26 for Ctrl with a letter.
     if (code >= 'a' && code <= 'z' && (modifier_state & KMOD_CTRL))
         return static_cast<uint16_t>(code - 'a' + 1);
-    if (code >= 'a' && code <= 'z') return static_cast<uint16_t>(shift ? code - 32 : code);
-    if (code == key_backspace || code == key_tab || code == key_return || code == key_escape ||
-        (code >= 32 && code < 127))
+    if (code >= 'a' && code <= 'z')
+        return static_cast<uint16_t>(shift != ((modifier_state & KMOD_CAPS) != 0) ? code - 32 : code);
+    if (code >= key_kp0 && code <= key_kp0 + 9) return num_lock ? static_cast<uint16_t>('0' + code - key_kp0) : 0;
+    if (code == key_kp_period) return num_lock ? '.' : 0;
+    // The keypad's operators and Enter type whatever the locks.
+    static constexpr struct {
+        int code;
+        char text;
+    } keypad[] = {{267, '/'}, {268, '*'}, {269, '-'}, {270, '+'}, {key_kp_enter, '\r'}, {272, '='}};
+    for (const auto &k : keypad)
+        if (k.code == code) return static_cast<uint16_t>(k.text);
+    if (code == key_backspace || code == key_tab || code == key_return || code == key_escape)
         return static_cast<uint16_t>(code);
+    if (code >= 32 && code < 127) return static_cast<uint16_t>(shift ? shifted_us(code) : code);
+    return 0;
+}
+
+// The locks a key toggles; as on a keyboard, the lock's state changes when
+// the key is let go, which is also when the input state counts it.
+int lock_bit(int code) {
+    if (code == key_num_lock) return KMOD_NUM;
+    if (code == 301) return KMOD_CAPS; // capslock
     return 0;
 }
 
@@ -171,6 +205,7 @@ void release_combo(const std::vector<int> &keys) {
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
         push_key(false, *it, 0);
         modifier_state &= ~modifier_bit(*it);
+        modifier_state ^= lock_bit(*it);
     }
 }
 
@@ -281,6 +316,8 @@ int write_game_board(const char *path) { return game ? write_board_dump(*game, p
 int write_game_counters(const char *path) { return game ? write_counters_dump(*game, path) : -1; }
 int run_board(const script_op &op) { return run_dump(op, write_game_board); }
 int run_counters(const script_op &op) { return run_dump(op, write_game_counters); }
+int write_game_robots(const char *path) { return game ? write_robots_dump(*game, path) : -1; }
+int run_robots(const script_op &op) { return run_dump(op, write_game_robots); }
 
 // ---- Parsers needing ranges
 
@@ -331,6 +368,7 @@ constexpr script_command commands[] = {
     {"framebuffer", "framebuffer FILE", parse_file, run_framebuffer},
     {"board", "board FILE", parse_file, run_board},
     {"counters", "counters FILE", parse_file, run_counters},
+    {"robots", "robots FILE", parse_file, run_robots},
     {"quit", "quit", parse_nothing, run_quit},
 };
 
@@ -365,6 +403,36 @@ bool decode_utf8(const std::string &s, std::vector<int> &out) {
     return true;
 }
 
+// Text from a script (or its name) as a message shows it: printable
+// characters as they are, UTF-8 ones included; every other byte, and the
+// backslash, escaped, so a binary file given as a script cannot write
+// control sequences to the terminal.
+std::string shown_text(const std::string &s) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+            i++;
+            continue;
+        }
+        if (c >= 0xC2 && c < 0xF5) {
+            size_t n = c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+            std::vector<int> cp;
+            if (i + n < s.size() && decode_utf8(s.substr(i, n + 1), cp) &&
+                cp.size() == 1 && cp[0] >= 0xA0 && (cp[0] < 0xD800 || cp[0] > 0xDFFF) && cp[0] <= 0x10FFFF) {
+                out += s.substr(i, n + 1);
+                i += n + 1;
+                continue;
+            }
+        }
+        out += c == '\\' ? std::string("\\\\") : std::string("\\x") + hex[c >> 4] + hex[c & 15];
+        i++;
+    }
+    return out;
+}
+
 struct script_runner {
     std::vector<script_op> ops;
     size_t next = 0;
@@ -394,7 +462,7 @@ bool script_parse(const char *name, const std::string &text, std::vector<script_
             if (a != std::string::npos) args = line.substr(a);
         }
         auto fail = [&](const std::string &why) {
-            message = std::string(name) + ":" + std::to_string(number) + ": " + why;
+            message = shown_text(std::string(name) + ":" + std::to_string(number) + ": " + why);
             return false;
         };
         const script_command *command = find_command(word);
@@ -431,7 +499,7 @@ bool script_load(const char *path, std::string &message) {
     int status = read_regular_file(path, max_script_bytes, text);
     if (status != file_ok) {
         int saved = errno;
-        message = std::string(path) + ": cannot be read: " + file_status_text(status, max_script_bytes, saved);
+        message = shown_text(path) + ": cannot be read: " + file_status_text(status, max_script_bytes, saved);
         return false;
     }
     std::vector<script_op> ops;
@@ -446,6 +514,7 @@ void script_start(std::vector<script_op> ops) {
     runner.active = true;
     pending_release.clear();
     modifier_state = 0;
+    set_event_source({script_active, script_poll});
 }
 
 bool script_active() { return runner.active; }

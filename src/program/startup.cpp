@@ -1,6 +1,6 @@
-// Start-up in its fixed order, the stand-in for the title screen, and
-// shutdown. The platform library starts once the settings are read, because
-// a headless run must choose its video driver before the library starts.
+// Start-up in its fixed order, the title screen, and shutdown. The
+// platform library starts once the settings are read, because a headless
+// run must choose its video driver before the library starts.
 #include "program/startup.h"
 
 #include <cstdio>
@@ -10,15 +10,20 @@
 
 #include "platform/config.h"
 #include "platform/paths.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/version.h"
 #include "program/script.h"
+#include "program/title_screen.h"
 #include "audio/audio.h"
 #include "counters/builtin_counters.h"
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "display/video.h"
 #include "input/input_state.h"
+#include "robots/messages.h"
+#include "ui/error.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -27,7 +32,6 @@ char startup_dir[512];
 char config_dir[512];
 char curr_file[512];
 char curr_sav[512];
-world *game = nullptr;
 
 void set_program_name(char (&field)[512], const char *name) {
     std::snprintf(field, sizeof field, "%s", name);
@@ -49,28 +53,41 @@ void read_settings(config_record &settings, int argc, char **argv) {
     change_dir(startup_dir);
 }
 
-void draw_centred(const char *text, int y, int color) {
-    draw_text_ui(text, 40 - static_cast<int>(std::strlen(text)) / 2, y, color, false);
+// A relative startup world missing from the working directory is looked
+// for beside the program, where the bundled world is installed.
+void find_startup_world() {
+    if (curr_file[0] == 0 || curr_file[0] == '/' || path_exists(curr_file) || !config_dir[0])
+        return;
+    std::string beside = std::string(config_dir) + "/" + curr_file;
+    if (path_exists(beside.c_str())) set_program_name(curr_file, beside.c_str());
 }
 
-// Stands in for the title screen: paced polls and presents until escape.
-void title_standin() {
-    clear_text_screen(32, 7);
-    draw_centred("Vantorel", 10, 15);
-    draw_centred("The title screen and play are not built yet.", 12, 7);
-    draw_centred("Press Escape to leave.", 14, 7);
-    fade_in_instant();
-    for (;;) {
-        update_events_paced();
-        present_screen();
-        if (input_state.key_this_update == key_escape) return;
+// "--help" and "--version" as the only argument are answered before
+// anything starts; true when the run ends there.
+bool answer_question(int argc, char **argv) {
+    if (argc != 2) return false;
+    std::string arg = argv[1];
+    if (arg == "--version") {
+        std::printf("vantorel %s (%s)\n", program_version, program_version_date);
+        return true;
     }
+    if (arg != "--help" && arg != "-h") return false;
+    std::printf("usage: vantorel [KEY=VALUE ...]\n"
+                "       vantorel --help | --version\n"
+                "Plays the world named by the startup_file setting (hollows.vtl by default).\n"
+                "Each KEY=VALUE is a setting, applied after config.txt beside the program;\n"
+                "docs/settings.md describes every key. Examples:\n"
+                "  vantorel startup_file=caves.vtl vtl_speed=2\n"
+                "  vantorel headless=1 input_script=run.txt    a scripted run without a window\n");
+    return true;
 }
 
 } // namespace
 
 int run_program(int argc, char **argv) {
+    if (answer_question(argc, argv)) return 0;
     if (!::getcwd(startup_dir, sizeof startup_dir)) startup_dir[0] = 0;
+    set_error_reporter(error); // reports from below the ui show the box
     if (locate_resources(argc > 0 ? argv[0] : "") != 0) {
         free_resources();
         // Nothing started; on a desktop the status tells the caller so.
@@ -84,6 +101,7 @@ int run_program(int argc, char **argv) {
     config_record &settings = game->config;
     set_program_name(curr_file, "HOLLOWS.VTL");
     set_program_name(curr_sav, "SAVED.SAV");
+    input_reset(); // the settings' pad keys fill the input's pad maps
     read_settings(settings, argc, argv);
     build_builtin_index();
 
@@ -104,6 +122,7 @@ int run_program(int argc, char **argv) {
 
     platform_init(settings);
     install_platform_input_services(display_input_services());
+    install_robot_notices();
     open_joysticks();
     set_pointer_size(8, 14);
     bool video_started = start_video(settings);
@@ -115,13 +134,15 @@ int run_program(int argc, char **argv) {
         set_program_name(curr_file, settings.startup_file);
         set_program_name(curr_sav, settings.save_file);
         game->speed = game->config_speed = settings.vtl_speed;
-        title_standin();
+        find_startup_world();
+        title_screen(*game);
         fade_out_gradual();
     } else {
         // The title screen never ran: the caller must not take that for a
         // normal end.
         std::fputs("vantorel: the video mode could not be set\n", stderr);
     }
+    stop_module();
     world_shutdown(*game); // clears the boards and state of a loaded world too
     delete game;
     game = nullptr;

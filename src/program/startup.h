@@ -1,11 +1,11 @@
 // The program's start-up and shutdown sequence and the names it sets up.
 #pragma once
 
+#include "world/world.h"
+
 namespace vtl {
 
-struct world;
-// The run's world record, from start-up to shutdown (null outside them).
-extern world *game;
+// The run's world record, `game`, is declared with the world record.
 
 extern char startup_dir[512];
 extern char config_dir[512];

@@ -112,6 +112,8 @@ color_selector color_select(int code) {
 
 int default_param(int id) { return id >= 0 && id < thing_total ? default_params[id] : 0; }
 
+int placed_param(int id, int param) { return param == param_any ? default_param(id) : param & 0xFF; }
+
 int put_at(world &w, int id, int color, int param, int x, int y) {
     board *b = w.active_board;
     if (!b || !on_board(*b, x, y) || id < 0 || id >= thing_total) return 0;

@@ -23,6 +23,9 @@ color_selector color_select(int code);
 
 // The parameter a thing gets when placed with "p??" (param_any).
 int default_param(int id);
+// A parameter argument as placed: "p??" gives the default, anything else
+// its low byte.
+int placed_param(int id, int param);
 
 // 1 placed, 0 refused (the cell holds the player, or is off the board).
 // The robot, scroll or sensor the cell held is deleted.

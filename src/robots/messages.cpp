@@ -6,6 +6,7 @@
 
 #include "world/things.h"
 #include "bytecode/bytecode.h"
+#include "counters/counters.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -159,6 +160,10 @@ void raise_builtin(world &w, int id, int code) {
         message_robot_number(w, id, labels[code], 0);
         return;
     }
+}
+
+void install_robot_notices() {
+    set_player_hurt_notice([](world &w) { raise_builtin(w, 0, msg_playerhurt); });
 }
 
 } // namespace vtl

@@ -34,6 +34,8 @@ int message_self(world &w, robot &r, const char *label);
 void message_all(world &w, const char *label);
 void message_named(world &w, const char *name, const char *label, int ignore_lock);
 void raise_builtin(world &w, int id, int code);
+// Installs "PLAYERHURT" as the counters' notice that the player was hurt.
+void install_robot_notices();
 void message_cell(world &w, int sender, int x, int y, const char *label);
 void sensor_order(world &w, int sensor, const char *command);
 void sensor_notify_on(world &w, int sensor);

@@ -3,6 +3,8 @@
 // cache is made to point into the copy's own program, the stack is new.
 #include "robots/robot_copy.h"
 
+#include <cstdint>
+
 #include "robots/board_slots.h"
 #include "robots/messages.h"
 #include "world/world.h"
@@ -14,12 +16,12 @@ namespace {
 // Labels name texts inside the program bytes; a copied cache would still
 // point into the source's program.
 void rebase_labels(robot &copy, const robot &source) {
-    const char *old_base = reinterpret_cast<const char *>(source.program.data());
+    uintptr_t old_base = reinterpret_cast<uintptr_t>(source.program.data());
     const char *new_base = reinterpret_cast<const char *>(copy.program.data());
     size_t size = source.program.size();
     for (label_entry &e : copy.labels) {
-        size_t at = static_cast<size_t>(e.name - old_base);
-        if (e.name < old_base || at >= size || copy.program.size() != size) {
+        uintptr_t at = reinterpret_cast<uintptr_t>(e.name) - old_base; // wraps when below
+        if (at >= size || copy.program.size() != size) {
             label_scan(copy);
             return;
         }

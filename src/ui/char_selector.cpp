@@ -4,6 +4,7 @@
 #include "ui/char_selector.h"
 
 #include "display/text_screen.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "input/input_state.h"
 #include "ui/screen_stack.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "display/text_screen.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "input/input_state.h"
 #include "ui/screen_stack.h"

@@ -5,14 +5,12 @@
 // Enter's choice is taken, so that nothing waits for keys that cannot come.
 #include "ui/error.h"
 
-#include <SDL.h>
-#include <cstdio>
 #include <cstring>
 
 #include "display/palette.h"
 #include "display/text_screen.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
-#include "program/script.h"
 #include "input/input_state.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_draw.h"
@@ -22,14 +20,9 @@ namespace vtl {
 
 namespace {
 
-struct level_title {
-    const char *text;
-    int column;
-};
-
-constexpr level_title level_titles[] = {
-    {" WARNING: ", 35}, {" ERROR: ", 36}, {" FATAL ERROR: ", 33}, {" CRITICAL ERROR: ", 32}};
-static_assert(sizeof level_titles / sizeof level_titles[0] == 4);
+// Where each level's title starts, centred on the frame.
+constexpr int level_title_columns[] = {35, 36, 33, 32};
+static_assert(sizeof level_title_columns / sizeof level_title_columns[0] == error_critical + 1);
 
 struct choice_text {
     int choice;
@@ -45,7 +38,6 @@ constexpr choice_text choice_texts[] = {{choice_fail, ", F for Fail", 'f'},
 static_assert(sizeof choice_texts / sizeof choice_texts[0] == 4);
 
 constexpr int escape_order[] = {choice_fail, choice_ok, choice_retry, choice_exit};
-constexpr int enter_order[] = {choice_ok, choice_retry, choice_fail, choice_exit};
 
 int first_allowed(const int (&order)[4], int choices) {
     for (int c : order)
@@ -56,7 +48,7 @@ int first_allowed(const int (&order)[4], int choices) {
 void draw_box(const char *message, int level, int choices, int code) {
     draw_window(1, 10, 78, 14, 76, 64, 72, true, true);
     if (level >= 0 && level <= 3)
-        draw_text_ui(level_titles[level].text, level_titles[level].column, 10, 78, false);
+        draw_text_ui(error_level_title(level), level_title_columns[level], 10, 78, false);
     // A long message starts left of the screen; what lies outside is cut.
     int length = static_cast<int>(std::strlen(message));
     ui_text_clipped(message, 40 - length / 2, 11, 79, length);
@@ -80,19 +72,10 @@ int wait_for_choice(int choices) {
         wait_for_event();
         int key = read_key(1);
         if (key == key_escape) return first_allowed(escape_order, choices);
-        if (key == key_return) return first_allowed(enter_order, choices);
+        if (key == key_return) return enter_choice(choices);
         for (const auto &c : choice_texts)
             if (key == c.key && (choices & c.choice)) return c.choice;
     }
-}
-
-int report_without_display(const char *message, int level, int choices, int code) {
-    const char *title = level >= 0 && level <= 3 ? level_titles[level].text : " ";
-    if (code != 0)
-        std::fprintf(stderr, "vantorel:%s%s (debug code %xh)\n", title, message, code);
-    else
-        std::fprintf(stderr, "vantorel:%s%s\n", title, message);
-    return first_allowed(enter_order, choices);
 }
 
 } // namespace
@@ -100,13 +83,12 @@ int report_without_display(const char *message, int level, int choices, int code
 int error(const char *message, int level, int choices, int code) {
     if (!message) message = "";
     // A box that offers nothing could never be left; it offers OK instead.
-    choices &= choice_fail | choice_retry | choice_exit | choice_ok;
-    if (choices == 0) choices = choice_ok;
+    choices = usable_choices(choices);
 
     int choice;
     // Keys can only come to a window on screen, or from a script.
-    if (!SDL_GetVideoSurface() && !script_active()) {
-        choice = report_without_display(message, level, choices, code);
+    if (!platform_window_open() && !event_source_active()) {
+        choice = report_to_stream(message, level, choices, code);
     } else {
         bool faded = is_faded();
         push_context(code / 256);

@@ -1,11 +1,11 @@
-// The error box: every user-visible error and warning goes through error().
+// The error box: every user-visible error and warning goes through error(),
+// or, from layers below the ui, through report_error, which start-up
+// connects to it.
 #pragma once
 
+#include "platform/report.h"
+
 namespace vtl {
-
-enum error_level { error_warning = 0, error_error = 1, error_fatal = 2, error_critical = 3 };
-
-enum error_choice { choice_fail = 1, choice_retry = 2, choice_exit = 4, choice_ok = 8 };
 
 // Shows the message with the allowed choices (a bit set of error_choice) and
 // returns the one taken. Exit never returns.

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "display/text_screen.h"
+#include "input/event_pump.h"
 #include "platform/platform.h"
-#include "program/startup.h"
 #include "platform/config.h"
 #include "input/input_state.h"
 #include "ui/line_edit_ops.h"

@@ -6,9 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/palette.h"
-#include "display/screen_mode.h"
-#include "platform/paths.h"
 
 namespace vtl {
 
@@ -61,7 +58,7 @@ int save_block1_read(byte_reader &in, world &w, std::string &why) {
 }
 
 void save_block2_write(const world &w, int faded, byte_writer &out) {
-    for (int i = 0; i < 16; i++) out.write_byte(get_intensity(i));
+    out.write_bytes(w.graphics.intensity, sizeof w.graphics.intensity);
     out.write_byte(faded ? 1 : 0);
     out.write_word(w.restart_x);
     out.write_word(w.restart_y);
@@ -112,17 +109,9 @@ void save_block2_write(const world &w, int faded, byte_writer &out) {
     std::memcpy(name, w.write_file_name, strnlen(w.write_file_name, sizeof name));
     out.write_bytes(name, sizeof name);
     out.write_dword(w.write_file ? static_cast<int32_t>(std::ftell(w.write_file)) : 0);
-    int mode = current_screen_mode();
+    int mode = w.graphics.screen_mode;
     out.write_word(mode);
-    if (mode >= 2) {
-        for (int i = 0; i < 256; i++) {
-            int r, g, b;
-            get_color_rgb(i, r, g, b);
-            out.write_byte(r);
-            out.write_byte(g);
-            out.write_byte(b);
-        }
-    }
+    if (mode >= 2) out.write_bytes(w.graphics.full_palette, sizeof w.graphics.full_palette);
     out.write_word(w.commands);
     size_t vsize = std::min({static_cast<size_t>(std::max(w.vlayer_size, 0)), w.vlayer_chars.size(),
                              w.vlayer_colors.size()});
@@ -141,9 +130,9 @@ bool fits(byte_reader &in, int64_t count, int64_t each) {
 
 } // namespace
 
-int save_block2_read(byte_reader &in, world &w, save_extras &x, std::string &why) {
-    in.read_bytes(x.intensity, sizeof x.intensity);
-    x.faded = in.read_byte();
+int save_block2_read(byte_reader &in, world &w, int &faded, std::string &why) {
+    in.read_bytes(w.graphics.intensity, sizeof w.graphics.intensity);
+    faded = in.read_byte();
     w.restart_x = in.read_word();
     w.restart_y = in.read_word();
     w.player_under_id = in.read_byte();
@@ -222,12 +211,13 @@ int save_block2_read(byte_reader &in, world &w, save_extras &x, std::string &why
     w.builtin_messages_on = in.read_byte();
     std::memset(w.read_file_name, 0, sizeof w.read_file_name);
     in.read_bytes(w.read_file_name, 12);
-    x.read_position = in.read_dword();
+    w.read_file_position = in.read_dword();
     std::memset(w.write_file_name, 0, sizeof w.write_file_name);
     in.read_bytes(w.write_file_name, 12);
-    x.write_position = in.read_dword();
-    x.screen_mode = in.read_word() & 3;
-    if (x.screen_mode >= 2) in.read_bytes(x.full_palette, sizeof x.full_palette);
+    w.write_file_position = in.read_dword();
+    w.graphics.screen_mode = in.read_word() & 3;
+    if (w.graphics.screen_mode >= 2)
+        in.read_bytes(w.graphics.full_palette, sizeof w.graphics.full_palette);
     w.commands = in.read_word();
     int32_t vsize = in.read_dword();
     w.vlayer_width = in.read_word();
@@ -252,25 +242,6 @@ int save_block2_read(byte_reader &in, world &w, save_extras &x, std::string &why
         return 1;
     }
     return 0;
-}
-
-void save_extras_install(world &w, const save_extras &x) {
-    for (int i = 0; i < 16; i++) set_intensity(i, x.intensity[i]);
-    if (x.screen_mode == 2) set_svtl_palette_loaded(true);
-    select_screen_mode(x.screen_mode);
-    if (x.screen_mode >= 2)
-        for (int i = 0; i < 256; i++)
-            set_color_rgb(i, x.full_palette[3 * i], x.full_palette[3 * i + 1], x.full_palette[3 * i + 2]);
-    refresh_palette();
-    // Files that no longer open are simply not reopened.
-    if (w.read_file_name[0]) {
-        w.read_file = open_resolved(w.read_file_name, "rb");
-        if (w.read_file) std::fseek(w.read_file, x.read_position, SEEK_SET);
-    }
-    if (w.write_file_name[0]) {
-        w.write_file = open_resolved(w.write_file_name, "ab");
-        if (w.write_file) std::fseek(w.write_file, x.write_position, SEEK_SET);
-    }
 }
 
 } // namespace vtl

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <strings.h>
 
-#include "audio/audio.h"
 #include "world/things.h"
 
 namespace vtl {
+
+world *game = nullptr;
 
 void copy_field(char *field, int size, const char *text) {
     std::memset(field, 0, size);
@@ -238,7 +239,6 @@ void world_clear_boards(world &w) {
     if (w.write_file) std::fclose(w.write_file);
     w.read_file = w.write_file = nullptr;
     w.loaded = 0;
-    stop_module();
 }
 
 void world_clear_state(world &w) {

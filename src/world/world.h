@@ -170,6 +170,19 @@ struct string_var {
     char *name;     // owned, NUL-terminated
 };
 
+// The display's tables as world files and saved games carry them. Reading a
+// file fills them and writing one writes them; the engine puts them into the
+// display when a loaded world takes effect and takes them back from it
+// before a game is saved (engine/world_effects.h).
+struct world_graphics {
+    uint8_t charset[world_charset_bytes];
+    uint8_t palette[world_palette_bytes]; // the 16 game colours, 0..63 each
+    // Only saved games carry these.
+    uint8_t intensity[16];
+    int32_t screen_mode;
+    uint8_t full_palette[256 * 3];
+};
+
 struct world {
     int32_t loaded;
     char name[world_name_size];
@@ -217,6 +230,9 @@ struct world {
     char write_file_name[file_name_buffer_size];
     FILE *read_file;
     FILE *write_file;
+    // Where a restored save's robot files stood; they are reopened there when
+    // the save takes effect.
+    int32_t read_file_position, write_file_position;
     int32_t commands;
     int32_t vlayer_size;
     int32_t vlayer_width, vlayer_height;
@@ -232,6 +248,8 @@ struct world {
     int32_t transfer_kind;
     int32_t transfer_board, transfer_x, transfer_y, transfer_id, transfer_color;
     int32_t game_over;
+    // Cycles each arrow (north, south, east, west) has been held, 0..3.
+    int32_t move_repeat[4];
     int32_t bomb_strength;
     int32_t pending_action;
     int32_t speed;
@@ -246,6 +264,7 @@ struct world {
     uint8_t missile_hue;
     uint8_t bullet_hues[bullet_hue_total];
     uint8_t thing_damage[thing_total];
+    world_graphics graphics;
     // Colour scrolls are drawn in; stepped by the per-cycle update.
     uint8_t scroll_flash_color;
 
@@ -257,6 +276,11 @@ struct world {
     // The last value of an expression, read by its "#" operand.
     int32_t expression_last;
 };
+
+// The run's world record, from start-up to shutdown (null outside them).
+// Start-up owns it; it is reached from here because a quit from inside any
+// loop (the error box's Exit, a script's end) ends the process from there.
+extern world *game;
 
 // A zeroed world as start-up creates it (scroll colours already reset).
 void world_init(world &w);

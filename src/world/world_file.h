@@ -9,8 +9,10 @@ namespace vtl {
 
 struct world;
 
-// Side effects of a load besides filling the world. The player wants them
-// all; the toolkit and the fuzz target switch some off.
+// What a load does besides filling the world record. The reader itself only
+// reports; the other four are what the loaded world does to the running
+// program, carried out by world_take_effect (engine/world_effects.h). The
+// player wants them all; the toolkit and the tests switch some off.
 struct load_options {
     bool change_directory = true; // make the file's directory the working one
     bool read_settings = true;    // apply the world's ".cnf" settings file
@@ -30,14 +32,23 @@ int world_magic_version(const uint8_t magic[3]);
 // 0 success, 1 failure (reported). With a null world only the header and
 // version are tested. A refused or damaged file leaves the world exactly as
 // it was. `faded` receives a save's faded-screen flag (0 for world files).
+// Only the world record changes: the display's tables go into w.graphics,
+// the sound effects into w.world_sfx, a save's counters come without hooks.
 int world_load(world *w, const char *path, int is_save, int *faded,
                const load_options &options = load_options{});
 int world_load_memory(world *w, const uint8_t *data, size_t size, const char *path, int is_save,
                       int *faded, const load_options &options = load_options{});
 
+// Keeps the player's position when the player stands there, else takes the
+// first player on the active board, else puts one on its first floor cell
+// (or the corner when there is none).
+void world_place_player(world &w);
+
 // 0 success, -1 failure (reported). The file is written under a temporary
 // name beside the target and renamed over it only when complete, so a failed
-// save never destroys the file that was there.
+// save never destroys the file that was there. The display's tables are
+// those of w.graphics: a game in progress takes them from the display first
+// (world_save_game, engine/world_game.h).
 int world_save(world &w, const char *path, int is_save, int faded);
 
 } // namespace vtl

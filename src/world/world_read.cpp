@@ -1,7 +1,7 @@
 // The world file reader (also of saved games). A load parses the whole file
 // into a separate record first and touches the world only once every check
-// has passed.
-#include "audio/sound_effects.h"
+// has passed. It fills the world record and nothing else: what a loaded
+// world does to the running program is the engine's (engine/world_effects.h).
 #include "world/world_file.h"
 
 #include <algorithm>
@@ -11,20 +11,16 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unistd.h>
 
-#include "counters/counters.h"
-#include "world/cells.h"
-#include "world/things.h"
 #include "platform/bounded_read.h"
-#include "platform/config.h"
-#include "ui/error.h"
+#include "platform/report.h"
 #include "platform/paths.h"
 #include "world/byte_io.h"
+#include "world/cells.h"
 #include "world/records.h"
 #include "world/save_blocks.h"
+#include "world/things.h"
 #include "world/world.h"
-#include "world/world_graphics.h"
 
 namespace vtl {
 
@@ -40,7 +36,7 @@ constexpr int oldest_version = 0x0205;
 void report(const load_options &options, const char *path, const std::string &message, int code) {
     if (!options.report) return;
     std::string text = options.name_file && path ? std::string(path) + ": " + message : message;
-    error(text.c_str(), error_error, choice_ok, code);
+    report_error(text.c_str(), error_error, choice_ok, code);
 }
 
 void report_damage(const load_options &options, const char *path, const std::string &why) {
@@ -52,12 +48,10 @@ void report_damage(const load_options &options, const char *path, const std::str
 // Everything a world file holds, parsed but not yet installed.
 struct parsed_world {
     world w; // only the fields a world file carries are filled
-    uint8_t charset[world_charset_bytes];
-    uint8_t palette[world_palette_bytes];
     std::vector<board *> slots; // as read, empty slots null
     bool is_save = false;
-    save_extras extras{};
-    parsed_world() : w{}, charset{}, palette{} {}
+    int faded = 0;
+    parsed_world() : w{} {}
     ~parsed_world() {
         for (board *b : slots) board_free(b);
         robot_free_contents(w.world_robot);
@@ -69,7 +63,7 @@ struct parsed_world {
 int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
     world &w = p.w;
     bool is_save = p.is_save;
-    in.read_bytes(p.charset, sizeof p.charset);
+    in.read_bytes(w.graphics.charset, sizeof w.graphics.charset);
     in.read_bytes(w.thing_chars, sizeof w.thing_chars);
     w.missile_hue = static_cast<uint8_t>(in.read_byte());
     in.read_bytes(w.bullet_hues, sizeof w.bullet_hues);
@@ -95,8 +89,8 @@ int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
     w.enemies_hurt_enemies = in.read_byte();
     w.clear_messages_on_exit = in.read_byte();
     w.swap_only = in.read_byte();
-    in.read_bytes(p.palette, sizeof p.palette);
-    if (is_save && save_block2_read(in, w, p.extras, why) != 0) return 1;
+    in.read_bytes(w.graphics.palette, sizeof w.graphics.palette);
+    if (is_save && save_block2_read(in, w, p.faded, why) != 0) return 1;
     int32_t robot_offset = in.read_dword();
     int count = in.read_byte();
     if (in.failed) {
@@ -244,10 +238,9 @@ void remove_empty_slots(world &w, std::vector<board *> &slots) {
     w.boards = kept;
 }
 
-// Keeps the player's position when the player stands there, else takes the
-// first player on the board, else puts one on the first floor cell (or the
-// corner when there is none).
-void place_player(world &w) {
+} // namespace
+
+void world_place_player(world &w) {
     board *b = w.active_board;
     if (!b || b->width <= 0 || b->height <= 0) return;
     if (w.player_x < 0 || w.player_x >= b->width) w.player_x = 0;
@@ -273,34 +266,7 @@ void place_player(world &w) {
     place_thing_at(w, static_cast<int>(at), thing_player, 0, 0);
 }
 
-// The world's settings file: the path as given with its last four
-// characters replaced by ".cnf".
-void read_world_settings(world &w, const char *path) {
-    size_t n = std::strlen(path);
-    if (n < 4 || n + 1 > static_cast<size_t>(max_path)) return;
-    std::string name(path, n - 4);
-    name += ".cnf";
-    char found[max_path];
-    if (name[0] != '/' && resolve_path(name.c_str(), found) == 0)
-        config_read_file(w.config, found);
-    else
-        config_read_file(w.config, name.c_str());
-}
-
-void change_to_world_dir(const char *path) {
-    char dir[max_path];
-    dir_part(path, dir, sizeof dir);
-    if (!dir[0]) return;
-    char here[max_path];
-    if (::getcwd(here, sizeof here) && std::strcmp(here, dir) == 0) return;
-    if (::chdir(dir) == 0) return;
-    // The file was found by a lookup that ignores letter case, so its
-    // directory may be spelled otherwise on disk.
-    char found[max_path];
-    if (resolve_path(dir, found) == 0 && ::chdir(found) == 0) return;
-    // A directory that vanished since the file was read leaves us where we
-    // are; the world then finds its files relative to the old directory.
-}
+namespace {
 
 // The run-time state a save carries replaces the game's.
 void install_save_state(world &w, world &s) {
@@ -355,13 +321,12 @@ void install_save_state(world &w, world &s) {
     w.vlayer_height = s.vlayer_height;
     w.vlayer_chars = std::move(s.vlayer_chars);
     w.vlayer_colors = std::move(s.vlayer_colors);
-    // Hooks are not stored, so a restored list would otherwise let the
-    // player's counters run without their limits.
-    install_counter_hooks(w);
+    w.read_file_position = s.read_file_position;
+    w.write_file_position = s.write_file_position;
 }
 
 // Moves the parsed world into the real one.
-void install(world &w, parsed_world &p, const char *path, const load_options &options) {
+void install(world &w, parsed_world &p) {
     for (board *b : w.boards) board_free(b);
     w.boards.clear();
     robot_free_contents(w.world_robot);
@@ -393,7 +358,7 @@ void install(world &w, parsed_world &p, const char *path, const load_options &op
     w.swap_only = s.swap_only;
     w.world_sfx_on = s.world_sfx_on;
     std::memcpy(w.world_sfx, s.world_sfx, sizeof w.world_sfx); // all empty when the file has none
-    set_world_effects(w.world_sfx, w.world_sfx_on != 0);
+    w.graphics = s.graphics;
     w.world_robot = std::move(s.world_robot);
     robot_free_contents(s.world_robot);
     if (p.is_save) install_save_state(w, s);
@@ -417,17 +382,6 @@ void install(world &w, parsed_world &p, const char *path, const load_options &op
     for (board *b : w.boards) largest = std::max(largest, static_cast<size_t>(b->width) * b->height);
     if (largest > w.cell_marks.size()) w.cell_marks.resize(largest, 0);
     w.cell_marks_size = static_cast<int32_t>(w.cell_marks.size());
-
-    // The settings file is named relative to the directory the path was
-    // given in, so it is read before the directory changes.
-    if (options.read_settings && path) read_world_settings(w, path);
-    if (options.change_directory && path) change_to_world_dir(path);
-    if (options.install_graphics) {
-        world_install_charset(p.charset);
-        world_install_palette(p.palette);
-        if (p.is_save) save_extras_install(w, p.extras);
-    }
-    if (options.place_player) place_player(w);
 }
 
 // The file a path names: absolute paths come from the user (the command
@@ -477,8 +431,8 @@ int world_load_memory(world *w, const uint8_t *data, size_t size, const char *pa
             report_damage(options, path, why.empty() ? "the file ends early" : why);
             return 1;
         }
-        if (faded) *faded = p->extras.faded;
-        install(*w, *p, path, options);
+        if (faded) *faded = p->faded;
+        install(*w, *p);
         return 0;
     }
     char name[world_name_size];
@@ -523,7 +477,7 @@ int world_load_memory(world *w, const uint8_t *data, size_t size, const char *pa
         report_damage(options, path, why.empty() ? "the file ends early" : why);
         return 1;
     }
-    install(*w, *p, path, options);
+    install(*w, *p);
     return 0;
 }
 

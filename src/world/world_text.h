@@ -14,8 +14,11 @@ namespace vtl {
 // that the file carries but the record does not hold.
 struct world_source {
     world w;
-    uint8_t charset[world_charset_bytes];
-    uint8_t palette[world_palette_bytes];
+    // The world record's own tables, under the names the text form uses.
+    uint8_t (&charset)[world_charset_bytes];
+    uint8_t (&palette)[world_palette_bytes];
+    // "file:line: what" for what builds but is likely a mistake.
+    std::vector<std::string> warnings;
     world_source();
     ~world_source();
     world_source(const world_source &) = delete;

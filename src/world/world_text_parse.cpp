@@ -592,10 +592,18 @@ bool parser::parse_board(int number) {
                 cur_ = board_line;
                 return fail("the board has no 'size'");
             }
-            // Every robot, scroll and sensor a cell names must exist; a robot
-            // takes its position from its cell unless 'at' gave one.
+            // A robot takes its position from its cell unless 'at' gave one.
+            // A robot, sign, scroll or sensor cell naming a record the board
+            // does not define is kept as it is, with a warning: world files
+            // hold such cells (a record discarded on loading leaves its cell
+            // naming 0), and a dump of them must build back to the same bytes.
             size_t area = static_cast<size_t>(b->width) * b->height;
             std::vector<bool> robot_placed(b->robots.size(), false);
+            struct dangling {
+                size_t count = 0, first = 0;
+                int number = 0;
+            };
+            std::map<std::string, dangling> dangling_cells;
             for (size_t i = 0; i < area; i++) {
                 int id = b->id_plane[i], p = b->param_plane[i];
                 const char *what = nullptr;
@@ -618,10 +626,20 @@ bool parser::parse_board(int number) {
                     present = p >= 1 && p < static_cast<int>(b->sensors.size()) && b->sensors[p];
                 }
                 if (what && !present) {
-                    cur_ = board_line;
-                    return fail("the cell at " + std::to_string(i % b->width) + "," + std::to_string(i / b->width) +
-                                " names " + what + " " + std::to_string(p) + ", which this board does not define");
+                    dangling &d = dangling_cells[what];
+                    if (d.count++ == 0) {
+                        d.first = i;
+                        d.number = p;
+                    }
                 }
+            }
+            for (const auto &[what, d] : dangling_cells) {
+                std::string where = board_line->file + ":" + std::to_string(board_line->number) + ": ";
+                std::string first = "the cell at " + std::to_string(d.first % b->width) + "," +
+                                    std::to_string(d.first / b->width) + " names " + what + " " +
+                                    std::to_string(d.number) + ", which this board does not define";
+                if (d.count > 1) first += " (and " + std::to_string(d.count - 1) + " more " + what + " cells like it)";
+                out_.warnings.push_back(where + first + "; kept as it is, no " + what + " behind it");
             }
             for (size_t i = 1; i < b->robots.size(); i++)
                 if (b->robots[i]) b->robots_by_name.push_back(b->robots[i]);

@@ -12,7 +12,7 @@
 
 namespace vtl {
 
-world_source::world_source() : w{}, charset{}, palette{} {}
+world_source::world_source() : w{}, charset(w.graphics.charset), palette(w.graphics.palette) {}
 
 world_source::~world_source() {
     for (board *b : w.boards) board_free(b);

@@ -8,15 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ui/error.h"
 #include "platform/atomic_write.h"
+#include "platform/report.h"
 #include "platform/paths.h"
 #include "world/byte_io.h"
 #include "world/records.h"
 #include "world/save_blocks.h"
 #include "world/world.h"
 #include "world/world_file.h"
-#include "world/world_graphics.h"
 
 namespace vtl {
 
@@ -81,9 +80,7 @@ bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string 
         out.write_byte(2);
         out.write_byte(0x52);
     }
-    uint8_t charset[world_charset_bytes];
-    world_fetch_charset(charset);
-    out.write_bytes(charset, sizeof charset);
+    out.write_bytes(w.graphics.charset, sizeof w.graphics.charset);
     out.write_bytes(w.thing_chars, sizeof w.thing_chars);
     out.write_byte(w.missile_hue);
     out.write_bytes(w.bullet_hues, sizeof w.bullet_hues);
@@ -106,9 +103,7 @@ bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string 
     out.write_byte(w.enemies_hurt_enemies);
     out.write_byte(w.clear_messages_on_exit);
     out.write_byte(w.swap_only);
-    uint8_t palette[world_palette_bytes];
-    world_fetch_palette(palette);
-    out.write_bytes(palette, sizeof palette);
+    out.write_bytes(w.graphics.palette, sizeof w.graphics.palette);
     if (is_save) save_block2_write(w, faded, out);
     size_t robot_offset_at = out.pos();
     out.write_dword(0);
@@ -153,7 +148,7 @@ int world_save(world &w, const char *path, int is_save, int faded) {
     byte_writer out;
     std::string why;
     if (!build_file(w, is_save, faded, out, why)) {
-        error(("Error saving world: " + why).c_str(), error_error, choice_ok, save_error_code);
+        report_error(("Error saving world: " + why).c_str(), error_error, choice_ok, save_error_code);
         return -1;
     }
     char target[max_path];
@@ -162,19 +157,19 @@ int world_save(world &w, const char *path, int is_save, int faded) {
     if (checked == -4) {
         std::snprintf(target, sizeof target, "%s", path);
     } else if (checked != 0) {
-        error("Error saving world", error_error, choice_ok, save_error_code);
+        report_error("Error saving world", error_error, choice_ok, save_error_code);
         return -1;
     } else {
         // An existing file is replaced under the spelling it has on disk; a
         // new one takes the form the case-insensitive lookup settles on.
         int found = resolve_path(path, target);
         if (found != 0 && found != -1) {
-            error("Error saving world", error_error, choice_ok, save_error_code);
+            report_error("Error saving world", error_error, choice_ok, save_error_code);
             return -1;
         }
     }
     if (out.data.size() > max_world_file_bytes) {
-        error("Error saving world: larger than a world file may be", error_error, choice_ok, save_error_code);
+        report_error("Error saving world: larger than a world file may be", error_error, choice_ok, save_error_code);
         return -1;
     }
     // Through a temporary file beside the target, renamed into place when
@@ -183,7 +178,7 @@ int world_save(world &w, const char *path, int is_save, int faded) {
     if (status != write_ok) {
         int saved = errno;
         std::string message = std::string("Error saving world: ") + path + ": " + write_status_text(status, saved);
-        error(message.c_str(), error_error, choice_ok, save_error_code);
+        report_error(message.c_str(), error_error, choice_ok, save_error_code);
         return -1;
     }
     return 0;

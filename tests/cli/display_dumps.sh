@@ -23,7 +23,9 @@ SCRIPT
 
 "$build/vantorel" headless=1 input_script=run.txt || fail "the desktop run failed"
 [ "$(wc -l < screen.txt)" -eq 50 ] || fail "screen.txt does not have 50 lines"
-head -25 screen.txt | awk '{ if (length($0) != 80) exit 1 }' || fail "a text line is not 80 characters"
+# Characters, not bytes: the title screen holds characters beyond ASCII.
+head -25 screen.txt | perl -CS -ne 'chomp; exit 1 if length != 80' ||
+    fail "a text line is not 80 characters"
 tail -25 screen.txt | grep -vqE '^[0-9a-f]{160}$' && fail "a colour line is not 80 hex pairs"
 pngcheck -q shot.png || fail "pngcheck rejects the screenshot"
 pngcheck -v shot.png | grep -q '640 x 350 image, 8-bit palette' || fail "screenshot is not 640 x 350 palette"
@@ -34,7 +36,9 @@ pngcheck -v device.png | grep -q '640 x 350 image, 24-bit RGB' || fail "desktop 
 "$build/vantorel" headless=1 video_output=gp2x input_script=run.txt || fail "the handheld run failed"
 pngcheck -v device.png | grep -q '320 x 240 image, 24-bit RGB' || fail "handheld frame is not 320 x 240"
 
-# F12 writes the next free screenN.png in the working directory.
+# F12 writes the next free screenN.png in the working directory, which is
+# the title world's directory once it is loaded: play a copy here.
+cp "$build/hollows.vtl" .
 : > screen0.png
 printf 'wait 2\ntap f12\nwait 2\nquit\n' > f12.txt
 "$build/vantorel" headless=1 input_script=f12.txt || fail "the F12 run failed"

@@ -44,11 +44,37 @@ capture() {
     import -window "$id" "$1.png"
 }
 
-# The player: a scripted run that takes its own screenshot while shown.
-printf 'wait 5\nscreenshot player_shot.png\nwait 100\nquit\n' > run.txt
-"$build/vantorel" input_script=run.txt video_output=desktop &
+# The player on the bundled world's title screen, which moves (a robot on its
+# rounds, a flashing message): the script presses F12 again and again while
+# the window is captured a few times; one capture must be exactly the frame
+# of one of the player's own screenshots. F12 writes into the working
+# directory, the world's own once it is loaded, so a copy is played here.
+cp "$build/hollows.vtl" .
+{
+    echo 'wait 40'
+    i=0
+    while [ $i -lt 80 ]; do echo 'tap f12'; i=$((i + 1)); done
+    echo 'quit'
+} > run.txt
+"$build/vantorel" input_script=run.txt video_output=desktop startup_file=hollows.vtl &
 pid=$!
-capture player || { kill $pid; exit 1; }
+id=
+for i in $(seq 100); do
+    id=$(xdotool search --name 'Vantorel 2.82' 2>/dev/null | head -1)
+    [ -n "$id" ] && break
+    sleep 0.1
+done
+[ -n "$id" ] || { echo "no window appeared"; kill $pid; exit 1; }
+for i in $(seq 200); do
+    [ -s screen0.png ] && break
+    sleep 0.05
+done
+[ -s screen0.png ] || { echo "no screenshot was written"; kill $pid; exit 1; }
+xdotool getwindowname "$id" > player.title
+for n in 1 2 3 4 5 6; do
+    import -window "$id" "player_window$n.png"
+    sleep 0.3
+done
 wait $pid || { echo "the player failed"; exit 1; }
 
 # The character-set sheet: a screen full of glyphs and colours.
@@ -75,27 +101,38 @@ done
     exit 1
 }
 status=0
-# Both frames are still (the player shows its stand-in title screen), so
-# both must match their screenshots exactly. A title board that animates
-# will need a tolerance for the player here.
-for entry in player:0 sheet:0; do
-    name=${entry%%:*}
-    allowed=${entry#*:}
-    grep -qx 'Vantorel 2.82 (20080618)' $name.title || { echo "FAIL: $name window title"; status=1; }
-    size=$(identify -format '%wx%h' $name.png)
-    [ "$size" = "640x350" ] || { echo "FAIL: $name window is $size"; status=1; continue; }
-    # Classic SDL may drop the low bits of each channel: allow a little.
-    diff=$(compare -metric AE -fuzz 4% $name.png ${name}_shot.png null: 2>&1)
-    case $diff in
-        ''|*[!0-9]*) echo "FAIL: $name: compare said '$diff'"; status=1 ;;
-        *) [ "$diff" -le "$allowed" ] ||
-               { echo "FAIL: $name window differs from its screenshot in $diff pixels"; status=1; } ;;
-    esac
+# The frames in 565 space, which classic SDL shows: the same frame gives the
+# same bytes whichever SDL drew the window.
+frame_hash() {
+    convert "$1" -depth 8 rgb:- |
+        perl -0777 -pe '$_ &= "\xF8\xFC\xF8" x (length($_) / 3)' | md5sum | cut -d' ' -f1
+}
+grep -qx 'Vantorel 2.82 (20080618)' player.title || { echo "FAIL: player window title"; status=1; }
+for f in screen*.png; do echo "$(frame_hash "$f") $f"; done > shots.txt
+matched=
+for n in 1 2 3 4 5 6; do
+    size=$(identify -format '%wx%h' player_window$n.png)
+    [ "$size" = "640x350" ] || { echo "FAIL: player window is $size"; status=1; break; }
+    hit=$(grep "^$(frame_hash player_window$n.png) " shots.txt | head -1 | cut -d' ' -f2)
+    [ -n "$hit" ] && matched=$hit
 done
+if [ -z "$matched" ]; then
+    echo "FAIL: no capture of the window is the frame of any of $(wc -l < shots.txt) screenshots"
+    status=1
+else
+    # The frame matched must really be the title screen, not a faded one.
+    colours=$(convert "$matched" -unique-colors -format '%k' info:)
+    [ "$colours" -ge 3 ] || { echo "FAIL: the matched frame shows $colours colours"; status=1; }
+fi
+grep -qx 'Vantorel 2.82 (20080618)' sheet.title || { echo "FAIL: sheet window title"; status=1; }
+size=$(identify -format '%wx%h' sheet.png)
+[ "$size" = "640x350" ] || { echo "FAIL: sheet window is $size"; status=1; }
+diff=$(compare -metric AE -fuzz 4% sheet.png sheet_shot.png null: 2>&1)
+case $diff in
+    ''|*[!0-9]*) echo "FAIL: sheet: compare said '$diff'"; status=1 ;;
+    *) [ "$diff" -eq 0 ] || { echo "FAIL: sheet window differs from its screenshot in $diff pixels"; status=1; } ;;
+esac
 cmp -s sheet_shot.png sheet_end.png || { echo "FAIL: the windowed sheet's screenshot differs"; status=1; }
-# Each frame must really show something, or its comparison proves little.
-player_colours=$(convert player_shot.png -unique-colors -format '%k' info:)
-[ "$player_colours" -ge 2 ] || { echo "FAIL: the player's screen is a single colour"; status=1; }
 # The sheet must really show something, or the comparison proves little.
 colours=$(convert sheet.png -unique-colors -format '%k' info:)
 [ "$colours" -ge 4 ] || { echo "FAIL: the sheet window shows only $colours colours"; status=1; }

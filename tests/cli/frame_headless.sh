@@ -14,6 +14,21 @@ printf 'wait 5\nquit\n' > ok.txt
 "$PLAYER" headless=1 input_script=ok.txt > out.txt 2> err.txt || fail "wait+quit exited $?"
 [ -s err.txt ] && fail "wait+quit wrote to stderr: $(cat err.txt)"
 
+# Arguments that are no setting are named on the error stream, and the run
+# goes on with the rest; --help and --version answer and start nothing.
+"$PLAYER" headless=1 input_script=ok.txt headles=1 junk > out.txt 2> err.txt || fail "unknown settings exited $?"
+grep -qx "vantorel: 'headles' is not a setting; 'headles=1' is ignored (see vantorel --help)" err.txt ||
+    fail "misspelt key not reported: $(cat err.txt)"
+grep -qx "vantorel: 'junk' is not a setting; it is ignored (see vantorel --help)" err.txt ||
+    fail "bare word not reported: $(cat err.txt)"
+[ "$(wc -l < err.txt)" -eq 2 ] || fail "known settings were reported too: $(cat err.txt)"
+env -u DISPLAY "$PLAYER" --help > out.txt 2> err.txt || fail "--help exited $?"
+grep -q "^usage: vantorel \[KEY=VALUE ...\]" out.txt || fail "--help printed: $(cat out.txt)"
+grep -q "docs/settings.md" out.txt || fail "--help does not point at the settings"
+[ -s err.txt ] && fail "--help wrote to stderr: $(cat err.txt)"
+env -u DISPLAY "$PLAYER" --version > out.txt 2> err.txt || fail "--version exited $?"
+grep -qx "vantorel [0-9.]* ([0-9]*)" out.txt || fail "--version printed: $(cat out.txt)"
+
 printf 'wait 1\n# a comment\n\nfrobnicate 3\n' > bad.txt
 "$PLAYER" headless=1 input_script=bad.txt > out.txt 2> err.txt
 rc=$?
@@ -57,9 +72,10 @@ if command -v soxi >/dev/null; then
         fail "capture holds $samples frames for $t ms"
 fi
 
-# Escape ends the stand-in title loop, so a mapped pad button ends the run
-# before the line after it: the pad went through the configured map.
-printf 'wait 2\npad_press 1 3\nwait 2\nlog still running\n' > pad.txt
+# Escape asks to leave the title screen and return confirms, so a mapped pad
+# button ends the run before the line after it: the pad went through the
+# configured map. Unmapped, return only opens the main menu.
+printf 'wait 2\npad_press 1 3\nwait 2\npad_release 1 3\ntap return\nwait 2\nlog still running\n' > pad.txt
 "$PLAYER" headless=1 joy1button3=27 input_script=pad.txt > out.txt || fail "pad run exited $?"
 grep -q "still running" out.txt && fail "the mapped pad button did not act as escape"
 "$PLAYER" headless=1 input_script=pad.txt > out.txt

@@ -1,5 +1,5 @@
 // The display side of the tables world files carry.
-#include "world/world_graphics.h"
+#include "engine/world_graphics.h"
 
 #include "display/charset.h"
 #include "display/palette.h"

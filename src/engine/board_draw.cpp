@@ -1,6 +1,6 @@
 // The board record's side of the window walk: its planes, its window and
 // the engine's cell appearance.
-#include "display/board_draw.h"
+#include "engine/board_draw.h"
 
 #include "display/board_window.h"
 #include "world/cells.h"

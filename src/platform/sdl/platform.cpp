@@ -114,6 +114,8 @@ void wall_clock(std::tm &out) {
 void set_virtual_clock(bool on) { virtual_clock = on; }
 void set_clock_listener(void (*listener)(uint32_t now_ms)) { clock_listener = listener; }
 
+bool platform_window_open() { return SDL_GetVideoSurface() != nullptr; }
+
 void move_pointer_to(int x, int y) {
     if (SDL_GetVideoSurface()) SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
 }

@@ -1,5 +1,7 @@
-// Starting and replacing the game in progress: a new game from a world file,
-// restoring a saved game and swapping to another world file.
+// Starting, replacing and saving the game in progress: a new game from a
+// world file, restoring a saved game, swapping to another world file and
+// saving the game. Each reads or writes the world record through the world
+// files and puts a loaded one into effect (world_effects.h).
 #pragma once
 
 namespace vtl {
@@ -22,5 +24,10 @@ int world_restore_game(world &w, const char *path, int *faded);
 // supplies stay. The new world's start board becomes the active board. On
 // failure the present world stays.
 int world_swap(world &w, const char *path);
+
+// Saves the game in progress: the display's present tables, then the save
+// file. 0 success, -1 failure (reported); a failed save leaves the file that
+// was there.
+int world_save_game(world &w, const char *path, int faded);
 
 } // namespace vtl

@@ -1,5 +1,5 @@
 // The wildcard name compare used by the built-in counter and settings tables.
-#include "counters/name_compare.h"
+#include "platform/name_compare.h"
 
 namespace vtl {
 

@@ -1,7 +1,8 @@
-// Restoring saved games and swapping worlds. The reader replaces the world
-// only after the whole file has been checked, so both operations keep the
-// game in progress when the file is refused.
-#include "world/world_game.h"
+// Starting a game, restoring and saving games and swapping worlds: the
+// world files' reader and writer with what a loaded world does to the
+// running program. The reader replaces the world only after the whole file
+// has been checked, so these keep the game in progress when it is refused.
+#include "engine/world_game.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "counters/counters.h"
 #include "display/palette.h"
 #include "display/screen_mode.h"
+#include "engine/world_effects.h"
 #include "world/world.h"
 #include "world/world_file.h"
 
@@ -27,6 +29,7 @@ void close_robot_files(world &w) {
 
 int world_start_game(world &w, const char *path, int *faded) {
     if (w.loaded) {
+        stop_module();
         world_clear_boards(w);
         world_clear_state(w);
     }
@@ -34,6 +37,7 @@ int world_start_game(world &w, const char *path, int *faded) {
     reset_svtl_palette();
     set_all_intensities(100);
     int result = world_load(&w, path, 0, nullptr);
+    if (result == 0) world_take_effect(w, path, 0, load_options{});
 
     w.sprite_list.assign(sprite_total, sprite{});
     w.sprite_count = sprite_total;
@@ -88,7 +92,7 @@ int world_start_game(world &w, const char *path, int *faded) {
 int world_restore_game(world &w, const char *path, int *faded) {
     if (world_load(nullptr, path, 1, nullptr) != 0) return 1;
     if (world_load(&w, path, 1, faded) != 0) return 1;
-    install_counter_hooks(w); // hooks are not stored with the counters
+    world_take_effect(w, path, 1, load_options{});
     stop_module(); // the caller starts the restored board's music
     // What the state clear of a restore resets and a save does not carry.
     w.game_over = 0;
@@ -101,6 +105,7 @@ int world_swap(world &w, const char *path) {
     load_options options;
     options.place_player = false; // the start board is not yet the active one
     if (world_load(&w, path, 0, nullptr, options) != 0) return 1;
+    world_take_effect(w, path, 0, options);
     close_robot_files(w);
     stop_module();
     int start = w.start_board;
@@ -108,6 +113,11 @@ int world_swap(world &w, const char *path) {
     w.active_board_id = start;
     w.active_board = w.boards[start];
     return 0;
+}
+
+int world_save_game(world &w, const char *path, int faded) {
+    world_capture_graphics(w);
+    return world_save(w, path, 1, faded);
 }
 
 } // namespace vtl

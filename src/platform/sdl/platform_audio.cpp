@@ -1,23 +1,24 @@
 // The platform's audio device: its callback runs on the platform's audio
-// thread and hands each buffer to the mixer.
+// thread and hands each buffer to the filler it was opened with (the mixer).
 #include "platform/platform_audio.h"
 
 #include <SDL.h>
-
-#include "audio/audio.h"
 
 namespace vtl {
 
 namespace {
 
 bool device_open = false;
+audio_filler filler = nullptr;
 
-void device_callback(void *, Uint8 *stream, int len) { audio_callback(stream, len); }
+void device_callback(void *, Uint8 *stream, int len) { filler(stream, len); }
 
 } // namespace
 
-uint32_t open_audio(int32_t rate, uint32_t buffer_frames) {
+uint32_t open_audio(int32_t rate, uint32_t buffer_frames, audio_filler fill) {
     close_audio();
+    if (!fill) return 0;
+    filler = fill;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec want{};
     want.freq = rate;

@@ -1,15 +1,18 @@
 // The event pump: takes the platform's events (after the input script, when
 // one runs, has pushed its own), turns each into the system's input event
 // and hands it to the input state.
+#include "input/event_pump.h"
+
 #include <SDL.h>
 
-#include "platform/platform.h"
-#include "program/script.h"
 #include "input/input_state.h"
+#include "platform/platform.h"
 
 namespace vtl {
 
 namespace {
+
+event_source source{};
 
 input_event translate(const SDL_Event &e) {
     input_event out;
@@ -67,19 +70,19 @@ input_event translate(const SDL_Event &e) {
 // millisecond, so that loops which poll without sleeping still see time pass.
 void begin_poll() {
     advance_virtual_clock(1);
-    script_poll();
+    if (event_source_active()) source.poll();
 }
 
 bool wait_raw(input_event &event) {
     SDL_Event e;
     // Events already queued come first: a script steps only when the program
     // finds nothing to handle, or a one-event wait would fall behind it.
-    if (script_active() && SDL_PollEvent(&e)) {
+    if (event_source_active() && SDL_PollEvent(&e)) {
         event = translate(e);
         return true;
     }
     for (;;) {
-        if (script_active()) {
+        if (event_source_active()) {
             begin_poll();
             if (SDL_PollEvent(&e)) break;
             if (!clock_is_virtual()) SDL_Delay(1);
@@ -93,6 +96,10 @@ bool wait_raw(input_event &event) {
 }
 
 } // namespace
+
+void set_event_source(const event_source &s) { source = s; }
+
+bool event_source_active() { return source.active && source.active(); }
 
 void install_platform_input_services(const input_services &display) {
     input_services s = display;

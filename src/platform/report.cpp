@@ -1,0 +1,56 @@
+// The connection to the error box and the error stream's form of a report.
+#include "platform/report.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vtl {
+
+namespace {
+
+error_reporter connected = nullptr;
+
+constexpr const char *level_titles[] = {" WARNING: ", " ERROR: ", " FATAL ERROR: ",
+                                        " CRITICAL ERROR: "};
+static_assert(sizeof level_titles / sizeof level_titles[0] == error_critical + 1);
+
+constexpr int enter_order[] = {choice_ok, choice_retry, choice_fail, choice_exit};
+
+} // namespace
+
+void set_error_reporter(error_reporter box) { connected = box; }
+
+int usable_choices(int choices) {
+    choices &= choice_fail | choice_retry | choice_exit | choice_ok;
+    return choices ? choices : choice_ok;
+}
+
+int enter_choice(int choices) {
+    for (int c : enter_order)
+        if (choices & c) return c;
+    return 0;
+}
+
+const char *error_level_title(int level) {
+    return level >= error_warning && level <= error_critical ? level_titles[level] : " ";
+}
+
+int report_to_stream(const char *message, int level, int choices, int code) {
+    const char *title = error_level_title(level);
+    if (code != 0)
+        std::fprintf(stderr, "vantorel:%s%s (debug code %xh)\n", title, message, code);
+    else
+        std::fprintf(stderr, "vantorel:%s%s\n", title, message);
+    return enter_choice(choices);
+}
+
+int report_error(const char *message, int level, int choices, int code) {
+    if (connected) return connected(message, level, choices, code);
+    if (!message) message = "";
+    int choice = report_to_stream(message, level, usable_choices(choices), code);
+    // Nothing of the platform has started that would need shutting down.
+    if (choice == choice_exit) std::exit(-1);
+    return choice;
+}
+
+} // namespace vtl

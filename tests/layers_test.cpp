@@ -1,0 +1,126 @@
+// The layer rule of the source tree: every #include of a project header names
+// a folder that the including folder may use. The table is the picture of
+// docs/architecture.md; a folder missing from it fails, so a new folder gets
+// its place in the picture before it gets code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each folder with the folders it may include besides itself, bottom up.
+const std::map<std::string, std::set<std::string>> &layer_table() {
+    static const std::set<std::string> media = {"platform", "input", "display", "audio"};
+    static const std::set<std::string> data = {"platform", "world", "bytecode"};
+    auto join = [](std::set<std::string> a, const std::set<std::string> &b,
+                   std::initializer_list<std::string> more) {
+        a.insert(b.begin(), b.end());
+        a.insert(more);
+        return a;
+    };
+    static const std::set<std::string> counters = join(media, data, {});
+    static const std::set<std::string> ui = join(counters, {}, {"counters"});
+    static const std::set<std::string> game = join(ui, {}, {"ui", "engine", "robots"});
+    static const std::set<std::string> program = game;
+    static const std::map<std::string, std::set<std::string>> table = {
+        {"platform", {}},
+        {"platform/sdl", {"platform"}},
+        {"input", {"platform"}},
+        {"audio", {"platform"}},
+        {"display", {"platform", "input"}},
+        // The world's records, catalogue and file formats need neither the
+        // screen nor sound: what a loaded world does to them is the engine's.
+        {"world", {"platform", "bytecode"}},
+        {"bytecode", {"platform", "world"}},
+        {"counters", counters},
+        {"ui", ui},
+        {"engine", game},
+        {"robots", game},
+        {"program", program},
+    };
+    return table;
+}
+
+struct include_line {
+    std::string file;
+    int line;
+    std::string target;
+};
+
+std::vector<include_line> project_includes(const fs::path &file, const std::string &name) {
+    std::vector<include_line> out;
+    std::ifstream in(file);
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        number++;
+        size_t at = text.find_first_not_of(" \t");
+        if (at == std::string::npos || text.compare(at, 8, "#include") != 0) continue;
+        size_t open = text.find('"', at);
+        if (open == std::string::npos) continue; // <system> headers
+        size_t close = text.find('"', open + 1);
+        if (close == std::string::npos) continue;
+        out.push_back({name, number, text.substr(open + 1, close - open - 1)});
+    }
+    return out;
+}
+
+std::string folder_of(const std::string &path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+TEST(Layers, NoFileIncludesAFolderAboveItsOwn) {
+    const fs::path src = fs::path(VTL_SOURCE_DIR) / "src";
+    const auto &table = layer_table();
+    int files = 0;
+    std::vector<std::string> faults;
+    for (const auto &entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        std::string name = fs::relative(entry.path(), src).generic_string();
+        std::string own = folder_of(name);
+        auto row = table.find(own);
+        if (row == table.end()) {
+            faults.push_back(name + ": folder \"" + own + "\" has no place in the layer table");
+            continue;
+        }
+        files++;
+        for (const include_line &inc : project_includes(entry.path(), name)) {
+            std::string target = folder_of(inc.target);
+            if (target.empty() || target == own || row->second.count(target)) continue;
+            faults.push_back(inc.file + ":" + std::to_string(inc.line) + ": includes \"" +
+                             inc.target + "\", above or beside its layer");
+        }
+    }
+    EXPECT_GT(files, 100); // the walk really found the tree
+    std::string all;
+    for (const std::string &f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
+}
+
+TEST(Layers, TheScanSeesIncludesAsTheCompilerDoes) {
+    // Indented includes count; system headers and commented-out lines do not.
+    fs::path file = fs::temp_directory_path() / "vtl_layers_probe.cpp";
+    {
+        std::ofstream out(file);
+        out << "#include <SDL.h>\n  #include \"world/world.h\"\n#include \"local.h\"\n"
+               "// #include \"ui/error.h\"\n";
+    }
+    auto lines = project_includes(file, "probe");
+    fs::remove(file);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].target, "world/world.h");
+    EXPECT_EQ(lines[0].line, 2);
+    EXPECT_EQ(folder_of(lines[1].target), "");
+}
+
+} // namespace
