@@ -149,27 +149,35 @@ void BM_direct_converter_gp2x(benchmark::State &state) {
 }
 
 // A careful converter, as one would write it by hand without the back end's
-// kept tables: per cell the four device pixels a 2-bit pair of the halved
-// glyph row selects (background, the mean twice, foreground), per glyph row
-// four look-ups, then the 350-to-240 squeeze by the same 11/24 accumulator.
-// Mode 0, as the benchmark's screens are.
+// tables kept from frame to frame: a 16-entry table of the pixel pairs a
+// glyph row's nibble gives (background, the mean, foreground), built again
+// only when a cell's colours differ from the previous cell's; per glyph row
+// two look-ups and one 8-byte store; then the 350-to-240 squeeze by the same
+// 11/24 accumulator. Mode 0, as the benchmark's screens are.
 void careful_gp2x(const graphics_state_record &gs, uint16_t *device, uint16_t half_mask) {
     static uint16_t halved[350][320];
+    uint32_t pairs[16];
+    int last_bg = -1, last_fg = -1;
     for (int cy = 0; cy < screen_rows; cy++)
         for (int cx = 0; cx < screen_columns; cx++) {
             const text_cell &c = gs.cells[cy * screen_columns + cx];
-            auto f = static_cast<uint16_t>(gs.device_pixels[c.fg % 32]);
-            auto b = static_cast<uint16_t>(gs.device_pixels[c.bg % 32]);
-            uint16_t m = average_pixel(f, b, half_mask);
-            const uint16_t pick[4] = {b, m, m, f};
+            if (c.bg != last_bg || c.fg != last_fg) {
+                last_bg = c.bg;
+                last_fg = c.fg;
+                auto f = static_cast<uint16_t>(gs.device_pixels[c.fg % 32]);
+                auto b = static_cast<uint16_t>(gs.device_pixels[c.bg % 32]);
+                uint16_t m = average_pixel(f, b, half_mask);
+                const uint16_t pick[4] = {b, m, m, f};
+                // The nibble's high pair is the left pixel, at the lower address
+                // (little-endian, as the machines this benchmark runs on).
+                for (int n = 0; n < 16; n++) pairs[n] = pick[n >> 2] | static_cast<uint32_t>(pick[n & 3]) << 16;
+            }
             const uint8_t *glyph = gs.glyph_table[c.char_index % glyph_count];
-            uint16_t *out = &halved[cy * glyph_height][cx * 4];
-            for (int r = 0; r < glyph_height; r++, out += 320) {
+            uint8_t *out = reinterpret_cast<uint8_t *>(&halved[cy * glyph_height][cx * 4]);
+            for (int r = 0; r < glyph_height; r++, out += 640) {
                 unsigned bits = glyph[r];
-                out[0] = pick[bits >> 6];
-                out[1] = pick[(bits >> 4) & 3];
-                out[2] = pick[(bits >> 2) & 3];
-                out[3] = pick[bits & 3];
+                uint64_t row = pairs[bits >> 4] | static_cast<uint64_t>(pairs[bits & 15]) << 32;
+                std::memcpy(out, &row, sizeof row);
             }
         }
     // The squeeze four pixels at a time in 64-bit words: the mean of each

@@ -41,7 +41,7 @@ int tool_asm(int argc, char **argv) {
     std::string message;
     int line = 0;
     if (assemble_program(text.data(), text.size(), program, message, line) != 0) {
-        std::fprintf(stderr, "%s:%d: %s\n", input, line, message.c_str());
+        std::fprintf(stderr, "vtl asm: %s:%d: %s\n", input, line, message.c_str());
         return 2;
     }
     return write_whole_file(output.c_str(), program.data(), program.size()) ? 0 : 1;

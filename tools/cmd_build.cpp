@@ -32,7 +32,7 @@ int tool_build(int argc, char **argv) {
     world_source parsed;
     std::string message;
     if (parse_world_source(source, parsed, options, message) != 0) {
-        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fprintf(stderr, "vtl build: %s\n", message.c_str());
         return 2;
     }
     for (const std::string &warning : parsed.warnings)

@@ -49,21 +49,21 @@ int tool_disasm(int argc, char **argv) {
     // Read with room to spare, so that a program a little too long is told so.
     if (!read_whole_file(input, data, size_t(1) << 20)) return 2;
     if (data.size() > size_t(program_size_limit)) {
-        std::fprintf(stderr, "%s: %zu bytes is larger than a robot program can be (65535)\n",
+        std::fprintf(stderr, "vtl disasm: %s: %zu bytes is larger than a robot program can be (65535)\n",
                      input, data.size());
         return 2;
     }
     const uint8_t *program = reinterpret_cast<const uint8_t *>(data.data());
     int size = int(data.size());
     if (size < 2 || program[0] != program_start_marker) {
-        std::fprintf(stderr, "%s: not a robot program (it must start with the byte 0xFF)\n", input);
+        std::fprintf(stderr, "vtl disasm: %s: not a robot program (it must start with the byte 0xFF)\n", input);
         return 2;
     }
     std::string text;
     int bad = disassemble_program(program, size, extras != 0, base, text);
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (bad != 0) {
-        std::fprintf(stderr, "%s: damaged command at offset %d; nothing from there on is shown\n",
+        std::fprintf(stderr, "vtl disasm: %s: damaged command at offset %d; nothing from there on is shown\n",
                      input, bad);
         return 1;
     }

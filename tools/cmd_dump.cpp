@@ -27,6 +27,12 @@ int tool_dump(int argc, char **argv) {
         char cwd[4096];
         if (::getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
     }
+    if (starts_as_text(path.c_str())) {
+        std::fprintf(stderr, "vtl dump: %s: not a world file but text; for a world source, run vtl build first\n",
+                     argv[1]);
+        world_shutdown(w);
+        return 2;
+    }
     if (world_load(&w, path.c_str(), 0, nullptr, options) != 0) {
         world_shutdown(w);
         return 2;

@@ -4,6 +4,9 @@
 
 namespace vtl {
 
+// "vtl COMMAND": how the running sub-command starts its messages.
+const char *tool_name();
+
 int tool_help(int argc, char **argv);
 int tool_build(int argc, char **argv);
 int tool_dump(int argc, char **argv);

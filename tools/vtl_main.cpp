@@ -1,7 +1,9 @@
 // The author toolkit "vtl": one sub-command per row of the table below.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/report.h"
 #include "vtl_commands.h"
 
 namespace {
@@ -41,13 +43,31 @@ int tool_help(int, char **) {
 
 } // namespace vtl
 
+namespace {
+
+std::string running = "vtl";
+
+} // namespace
+
+namespace vtl {
+
+const char *tool_name() { return running.c_str(); }
+
+} // namespace vtl
+
 int main(int argc, char **argv) {
     if (argc < 2) {
         vtl::tool_help(0, nullptr);
         return 2;
     }
     for (const auto &cmd : tool_commands)
-        if (std::strcmp(cmd.name, argv[1]) == 0) return cmd.run(argc - 1, argv + 1);
+        if (std::strcmp(cmd.name, argv[1]) == 0) {
+            // Messages of the shared code (a world that does not load, a
+            // failed save) come out under the toolkit's name too.
+            running = std::string("vtl ") + cmd.name;
+            vtl::set_report_stream_name(running.c_str());
+            return cmd.run(argc - 1, argv + 1);
+        }
     std::fprintf(stderr, "vtl: unknown command '%s' (try 'vtl help')\n", argv[1]);
     return 2;
 }

@@ -4,6 +4,8 @@
 #include <climits>
 #include <unistd.h>
 
+#include "platform/bounded_read.h"
+
 namespace vtl {
 
 std::string tool_resource_dir() {
@@ -13,6 +15,15 @@ std::string tool_resource_dir() {
     std::string p(path, static_cast<size_t>(n));
     size_t slash = p.find_last_of('/');
     return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+bool starts_as_text(const char *path) {
+    unsigned char head[256];
+    long got = read_file_head(path, head, sizeof head);
+    if (got <= 0) return false;
+    for (long i = 0; i < got; i++)
+        if (head[i] < 0x20 && head[i] != '\n' && head[i] != '\r' && head[i] != '\t') return false;
+    return true;
 }
 
 } // namespace vtl

@@ -78,7 +78,10 @@ FILE *open_regular_file(const char *path, const char *mode, int *status) {
         // A directory, or a pipe nobody reads, refuses the open itself.
         int saved = errno;
         struct stat st;
-        if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) result = file_not_regular;
+        if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+            result = file_not_regular;
+            saved = S_ISDIR(st.st_mode) ? EISDIR : saved;
+        }
         errno = saved;
         return nullptr;
     }
@@ -86,7 +89,8 @@ FILE *open_regular_file(const char *path, const char *mode, int *status) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         result = file_not_regular;
-        errno = EINVAL;
+        // Messages say "is a directory" for the commonest mistake.
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return nullptr;
     }
     // Blocking again from here: a regular file never waits for long.
@@ -130,7 +134,7 @@ long read_file_head(const char *path, void *out, size_t size) {
 std::string file_status_text(int status, size_t limit, int saved_errno) {
     switch (status) {
     case file_ok: return "no error";
-    case file_not_regular: return "not a regular file";
+    case file_not_regular: return saved_errno == EISDIR ? "is a directory" : "not a regular file";
     case file_too_large: {
         std::string amount = limit % (1 << 20) == 0 ? std::to_string(limit >> 20) + " MiB"
                              : limit % 1024 == 0    ? std::to_string(limit >> 10) + " KiB"

@@ -36,7 +36,8 @@ int read_regular_file(const char *path, size_t limit, std::string &out);
 // of fixed-size tables); the number read, or a negative file_status.
 long read_file_head(const char *path, void *out, size_t size);
 
-// What went wrong, for messages: "not a regular file", "larger than 16 MiB"
+// What went wrong, for messages: "is a directory" (errno EISDIR after a
+// file_not_regular), "not a regular file", "larger than 16 MiB"
 // (the limit), or the system's text for the errno saved right after the
 // failing call.
 std::string file_status_text(int status, size_t limit, int saved_errno);

@@ -9,6 +9,7 @@ namespace vtl {
 namespace {
 
 error_reporter connected = nullptr;
+const char *stream_name = nullptr; // the toolkit's, when it runs
 
 constexpr const char *level_titles[] = {" WARNING: ", " ERROR: ", " FATAL ERROR: ",
                                         " CRITICAL ERROR: "};
@@ -35,7 +36,13 @@ const char *error_level_title(int level) {
     return level >= error_warning && level <= error_critical ? level_titles[level] : " ";
 }
 
+void set_report_stream_name(const char *name) { stream_name = name; }
+
 int report_to_stream(const char *message, int level, int choices, int code) {
+    if (stream_name) {
+        std::fprintf(stderr, "%s: %s\n", stream_name, message);
+        return enter_choice(choices);
+    }
     const char *title = error_level_title(level);
     if (code != 0)
         std::fprintf(stderr, "vantorel:%s%s (debug code %xh)\n", title, message, code);

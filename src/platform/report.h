@@ -25,7 +25,12 @@ int usable_choices(int choices);
 int enter_choice(int choices);
 // " WARNING: " and the other level titles; " " for a level outside them.
 const char *error_level_title(int level);
-// The error stream's form of a report; returns Enter's choice.
+// The error stream's form of a report; returns Enter's choice. The player's
+// is "vantorel: ERROR: message (debug code ...)".
 int report_to_stream(const char *message, int level, int choices, int code);
+// A program of its own (the toolkit) names itself on the error stream
+// instead: "vtl dump: message", with no level or code. Null puts the
+// player's form back.
+void set_report_stream_name(const char *name);
 
 } // namespace vtl

@@ -490,8 +490,10 @@ int world_load(world *w, const char *path, int is_save, int *faded, const load_o
     if (status != file_ok) {
         int saved = errno;
         std::string message = "Error loading world";
-        // A file that is simply not there keeps the plain message.
-        if (name && (status != file_cannot_open || saved != ENOENT))
+        // A file that is simply not there keeps the player's plain message;
+        // the toolkit, naming the file, always says why.
+        if (!name) saved = ENOENT;
+        if (options.name_file || (name && (status != file_cannot_open || saved != ENOENT)))
             message += ": " + file_status_text(status, max_world_file_bytes, saved);
         report(options, path, message, load_error_code);
         return 1;

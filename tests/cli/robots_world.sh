@@ -62,7 +62,7 @@ WORLD
 sed 's/      walk east/      walk 5/' clean.txt > bad.txt
 "$VTL" build bad.txt -o "$T/bad.vtl" 2> err.txt
 [ $? -eq 2 ] || fail "bad inline source accepted"
-[ "$(cat err.txt)" = "bad.txt:15: a1: expected dir, got imm" ] || fail "inline message: $(cat err.txt)"
+[ "$(cat err.txt)" = "vtl build: bad.txt:15: a1: expected dir, got imm" ] || fail "inline message: $(cat err.txt)"
 [ -e bad.vtl ] && fail "a failed build wrote its output"
 printf 'end\nwalk 5\n' > prog.txt
 sed 's/    source$/    source "prog.txt"/; /^      /d; /endsource/d' clean.txt > file.txt

@@ -58,4 +58,24 @@ cmp -s "$tmp/up.vtl" "$tmp/example.vtl" || fail "build through .. differs"
 # A relative output name is written as the author spelled it.
 (cd "$tmp" && "$vtl" build "$src/worlds/example" -o lower.vtl) || fail "relative build failed"
 [ -f "$tmp/lower.vtl" ] || fail "relative output was not written as lower.vtl: $(ls "$tmp" | grep -i lower)"
+# Toolkit messages start with the command, name the file and say why.
+mkdir -p "$tmp/adir"
+for case in "dump:$tmp/none.vtl:No such file or directory" "dump:$tmp/adir:is a directory" \
+        "dump:$tmp/bad.txt:not a world file but text; for a world source, run vtl build first" \
+        "check:$tmp/none.vtl:No such file or directory" "asm:$tmp/none.txt:No such file or directory" \
+        "disasm:$tmp/adir:is a directory"; do
+    cmd=${case%%:*}
+    rest=${case#*:}
+    file=${rest%%:*}
+    why=${rest#*:}
+    "$vtl" "$cmd" "$file" > /dev/null 2> "$tmp/msg.err"
+    [ $? -eq 2 ] || fail "vtl $cmd $file did not fail with status 2"
+    grep -qF "vtl $cmd: $file: " "$tmp/msg.err" && grep -qF "$why" "$tmp/msg.err" ||
+        fail "vtl $cmd $file said: $(cat "$tmp/msg.err")"
+done
+"$vtl" build "$src/worlds/example" -o "$tmp/no/such/dir/o.vtl" 2> "$tmp/msg.err"
+[ $? -eq 1 ] || fail "a build into a missing directory did not fail"
+grep -qF "vtl build: Error saving world: $tmp/no/such/dir/o.vtl: No such file or directory" "$tmp/msg.err" ||
+    fail "failed save said: $(cat "$tmp/msg.err")"
+grep -q "vantorel" "$tmp/msg.err" && fail "the toolkit spoke as the player: $(cat "$tmp/msg.err")"
 echo "ok: $n sources round-trip"
