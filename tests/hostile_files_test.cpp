@@ -263,8 +263,11 @@ TEST_F(hostile_files, EveryReaderRefusesWithoutWaitingOrGrowing) {
         ASSERT_TRUE(o.finished) << "the reader hung or died";
         EXPECT_EQ(o.result, c.refused) << o.text;
         EXPECT_LT(o.grown_kb, 64 * 1024);
+        // A directory is named as one, the commonest of these mistakes.
+        std::string says = c.says ? c.says : "";
+        if (says == "not a regular file" && std::string(c.kind) == "directory") says = "is a directory";
         if (c.says)
-            EXPECT_NE(o.text.find(c.says), std::string::npos) << o.text;
+            EXPECT_NE(o.text.find(says), std::string::npos) << o.text;
         else if (std::string(c.reader) != "world" && std::string(c.reader) != "saved game")
             EXPECT_EQ(o.text.find("changed"), std::string::npos) << o.text;
     }

@@ -42,9 +42,11 @@ run() {
 }
 
 for bad in folder pipe /dev/zero; do
-    run 2 "$bad: .*not a regular file" "$VTL" dump "$bad"
-    run 2 "$bad: cannot read: not a regular file" "$VTL" asm "$bad" -o out.bc
-    run 2 "$bad: cannot read: not a regular file" "$VTL" disasm "$bad"
+    why="not a regular file"
+    [ "$bad" = folder ] && why="is a directory"
+    run 2 "$bad: .*$why" "$VTL" dump "$bad"
+    run 2 "$bad: .*$why" "$VTL" asm "$bad" -o out.bc
+    run 2 "$bad: .*$why" "$VTL" disasm "$bad"
     run 2 "$bad" "$VTL" build "$bad" -o out.vtl
 done
 for bad in pipe /dev/zero; do
@@ -52,7 +54,7 @@ for bad in pipe /dev/zero; do
     run 2 "$bad: cannot be read: not a regular file" "$PLAYER" headless=1 input_script="$bad"
 done
 run 2 "folder/world.txt: cannot be read" "$VTL" check folder
-run 2 "folder: cannot be read: not a regular file" "$PLAYER" headless=1 input_script=folder
+run 2 "folder: cannot be read: is a directory" "$PLAYER" headless=1 input_script=folder
 # Empty and cut-short binary files are refused by name, with the cause.
 run 2 "empty: Attempt to load non-VTL world" "$VTL" dump empty
 run 2 "cut.vtl: Error loading world: the file ends" "$VTL" dump cut.vtl
