@@ -40,13 +40,22 @@ run_one() {
     fi
 }
 
-# The slowest targets first, so that they are not the ones left running.
-targets="config_read world_source world_load audio_sound robot_asm script_parse counter_ops robot_walk"
+# Every target built, the slowest first so that they are not the ones left
+# running at the end.
+slow="config_read world_source world_load audio_sound robot_asm"
+targets=$slow
+for binary in fuzz-build/fuzz_*; do
+    name=${binary#fuzz-build/fuzz_}
+    case " $slow " in *" $name "*) ;; *) targets="$targets $name" ;; esac
+done
 if [ "${FUZZ_LONG_ONE:-}" ]; then
     run_one "$FUZZ_LONG_ONE"
     exit 0
 fi
-for t in $targets; do echo "$t"; done | xargs -P "$jobs" -I{} env FUZZ_LONG_ONE={} sh "$0" "$runs" "$jobs" "$seconds"
+# FUZZ_LONG_SUMMARY=1 only writes the summary of the runs already made.
+if [ -z "${FUZZ_LONG_SUMMARY:-}" ]; then
+    for t in $targets; do echo "$t"; done | xargs -P "$jobs" -I{} env FUZZ_LONG_ONE={} sh "$0" "$runs" "$jobs" "$seconds"
+fi
 
 summary="$out/summary.md"
 {
@@ -54,6 +63,7 @@ summary="$out/summary.md"
     echo "|---|---|---|---|---|---|"
     for t in $targets; do
         log="$out/$t.log"
+        [ -f "$log" ] || continue
         execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
         rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
         cov=$(grep -Eo 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
