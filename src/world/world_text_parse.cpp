@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <sys/stat.h>
 
 #include "bytecode/assembler.h"
@@ -897,7 +898,14 @@ std::string dir_of(const std::string &path) {
 int parse_world_text(const std::string &text, const char *name, const char *base_dir,
                      world_source &out, const text_options &options, std::string &message) {
     parser p(out, options);
-    if (!p.run(text, name ? name : "(text)", base_dir ? base_dir : ".")) {
+    bool ok = false;
+    try {
+        ok = p.run(text, name ? name : "(text)", base_dir ? base_dir : ".");
+    } catch (const std::bad_alloc &) {
+        // What was made so far belongs to `out` and goes with it.
+        p.message = std::string(name ? name : "(text)") + ": not enough memory for the world it describes";
+    }
+    if (!ok) {
         message = p.message;
         return 2;
     }
