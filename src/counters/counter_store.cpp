@@ -39,20 +39,18 @@ counter_lookup *lookup_of(world &w, const char *name) {
         e.builtin = nullptr;
         e.builtin_known = 0;
         e.index = -1;
+        e.found = nullptr;
     }
     return &e;
 }
 
-// The counter an entry last found, if it still stands at that place: the
-// same bytes prove it; a name differing in letter case is compared fully.
-counter *remembered(const world &w, const counter_lookup *l, const char *name) {
-    int count = std::min<int>(w.counter_count, static_cast<int>(w.counter_list.size()));
-    if (!l || l->index < 0 || l->index >= count) return nullptr;
+// The counter an entry last found, if the list still holds it at that place.
+counter *remembered(const world &w, const counter_lookup *l) {
+    if (!l || l->index < 0 || l->index >= w.counter_count ||
+        static_cast<size_t>(l->index) >= w.counter_list.size())
+        return nullptr;
     counter *c = w.counter_list[static_cast<size_t>(l->index)];
-    const char *a = c->name, *b = l->name;
-    while (*a && *a == *b) a++, b++;
-    if (*a == *b || strcasecmp(c->name, name) == 0) return c;
-    return nullptr;
+    return c == l->found ? c : nullptr;
 }
 
 // The built-in entry that applies to the name in this world, if any.
@@ -80,7 +78,7 @@ int32_t through_set_hook(world &w, counter &c, const char *name, int32_t v, int 
 } // namespace
 
 static counter *find_counter(world &w, counter_lookup *l, const char *name, int *position) {
-    if (counter *c = remembered(w, l, name)) return c;
+    if (counter *c = remembered(w, l)) return c;
     int lo = 0, hi = w.counter_count - 1, mid = 0, last = 0;
     while (lo <= hi) {
         mid = lo + (hi - lo) / 2;
@@ -90,7 +88,10 @@ static counter *find_counter(world &w, counter_lookup *l, const char *name, int 
         else if (last < 0)
             hi = mid - 1;
         else {
-            if (l) l->index = mid;
+            if (l) {
+                l->index = mid;
+                l->found = w.counter_list[static_cast<size_t>(mid)];
+            }
             return w.counter_list[static_cast<size_t>(mid)];
         }
     }
