@@ -1,6 +1,7 @@
 // The counter list and its access operations. Every operation lets a
 // built-in name take over first; the rest work on the sorted list.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 
@@ -23,24 +24,22 @@ int32_t rem(int32_t a, int32_t d) { return d == -1 ? 0 : a % d; }
 // The cache entry for this exact name, reset to it when it held another;
 // null for names too long to keep.
 counter_lookup *lookup_of(world &w, const char *name) {
-    size_t n = 0;
-    while (name[n]) {
-        if (++n >= sizeof(counter_lookup::name)) return nullptr;
-    }
-    // A cheap spread: a collision only costs a search.
-    uint32_t h = static_cast<uint32_t>(n) * 131u;
-    if (n) h += static_cast<unsigned char>(name[0]) * 31u + static_cast<unsigned char>(name[n - 1]) * 7u +
-               static_cast<unsigned char>(name[n / 2]);
-    counter_lookup &e = w.counter_lookups[h % counter_lookup_total];
+    // Robots name counters by texts that stay where they are in their
+    // programs, so the text's address spreads the entries; the entry holds
+    // the name itself, so a text elsewhere with the same name only takes a
+    // second entry.
+    auto at = reinterpret_cast<uintptr_t>(name);
+    counter_lookup &e = w.counter_lookups[((at >> 3) ^ (at >> 11)) % counter_lookup_total];
     size_t i = 0;
-    while (i < n && e.name[i] == name[i]) i++;
-    if (i != n || e.name[n] != 0) {
-        std::memcpy(e.name, name, n + 1);
-        e.builtin = nullptr;
-        e.builtin_known = 0;
-        e.index = -1;
-        e.found = nullptr;
-    }
+    while (i + 1 < sizeof(counter_lookup::name) && name[i] && e.name[i] == name[i]) i++;
+    if (name[i] == 0 && e.name[i] == 0) return &e;
+    size_t n = std::strlen(name);
+    if (n + 1 > sizeof(counter_lookup::name)) return nullptr;
+    std::memcpy(e.name, name, n + 1);
+    e.builtin = nullptr;
+    e.builtin_known = 0;
+    e.index = -1;
+    e.found = nullptr;
     return &e;
 }
 
