@@ -52,6 +52,7 @@ struct include_line {
     std::string file;
     int line;
     std::string target;
+    bool system = false; // <...>
 };
 
 std::vector<include_line> project_includes(const fs::path &file, const std::string &name) {
@@ -63,11 +64,11 @@ std::vector<include_line> project_includes(const fs::path &file, const std::stri
         number++;
         size_t at = text.find_first_not_of(" \t");
         if (at == std::string::npos || text.compare(at, 8, "#include") != 0) continue;
-        size_t open = text.find('"', at);
-        if (open == std::string::npos) continue; // <system> headers
-        size_t close = text.find('"', open + 1);
+        size_t open = text.find_first_of("\"<", at);
+        if (open == std::string::npos) continue;
+        size_t close = text.find(text[open] == '<' ? '>' : '"', open + 1);
         if (close == std::string::npos) continue;
-        out.push_back({name, number, text.substr(open + 1, close - open - 1)});
+        out.push_back({name, number, text.substr(open + 1, close - open - 1), text[open] == '<'});
     }
     return out;
 }
@@ -77,38 +78,65 @@ std::string folder_of(const std::string &path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-TEST(Layers, NoFileIncludesAFolderAboveItsOwn) {
+// Walks the source tree, calling back for every project file; the count.
+template <typename Visit> int for_each_source(Visit visit) {
     const fs::path src = fs::path(VTL_SOURCE_DIR) / "src";
-    const auto &table = layer_table();
     int files = 0;
-    std::vector<std::string> faults;
     for (const auto &entry : fs::recursive_directory_iterator(src)) {
         if (!entry.is_regular_file()) continue;
         std::string ext = entry.path().extension().string();
         if (ext != ".cpp" && ext != ".h") continue;
-        std::string name = fs::relative(entry.path(), src).generic_string();
+        files++;
+        visit(entry.path(), fs::relative(entry.path(), src).generic_string());
+    }
+    return files;
+}
+
+TEST(Layers, NoFileIncludesAFolderAboveItsOwn) {
+    const auto &table = layer_table();
+    std::vector<std::string> faults;
+    int files = for_each_source([&](const fs::path &path, const std::string &name) {
         std::string own = folder_of(name);
         auto row = table.find(own);
         if (row == table.end()) {
             faults.push_back(name + ": folder \"" + own + "\" has no place in the layer table");
-            continue;
+            return;
         }
-        files++;
-        for (const include_line &inc : project_includes(entry.path(), name)) {
+        for (const include_line &inc : project_includes(path, name)) {
+            if (inc.system) continue;
             std::string target = folder_of(inc.target);
             if (target.empty() || target == own || row->second.count(target)) continue;
             faults.push_back(inc.file + ":" + std::to_string(inc.line) + ": includes \"" +
                              inc.target + "\", above or beside its layer");
         }
-    }
+    });
     EXPECT_GT(files, 100); // the walk really found the tree
     std::string all;
     for (const std::string &f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << all;
 }
 
+// The video library is reached only through the platform's wrappers, the
+// event pump, the renderer back ends and the sound loaders; game rules and
+// the program never include it.
+TEST(Layers, SdlStaysBehindThePlatformRenderersAndSound) {
+    const std::set<std::string> allowed = {"platform/sdl", "input", "display", "audio"};
+    std::vector<std::string> faults;
+    int files = for_each_source([&](const fs::path &path, const std::string &name) {
+        if (allowed.count(folder_of(name))) return;
+        for (const include_line &inc : project_includes(path, name))
+            if (inc.system && inc.target.rfind("SDL", 0) == 0)
+                faults.push_back(name + ":" + std::to_string(inc.line) + ": includes <" + inc.target + ">");
+    });
+    EXPECT_GT(files, 100);
+    std::string all;
+    for (const std::string &f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
+}
+
 TEST(Layers, TheScanSeesIncludesAsTheCompilerDoes) {
-    // Indented includes count; system headers and commented-out lines do not.
+    // Indented includes count, system headers are told apart, commented-out
+    // lines do not count.
     fs::path file = fs::temp_directory_path() / "vtl_layers_probe.cpp";
     {
         std::ofstream out(file);
@@ -117,10 +145,13 @@ TEST(Layers, TheScanSeesIncludesAsTheCompilerDoes) {
     }
     auto lines = project_includes(file, "probe");
     fs::remove(file);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].target, "world/world.h");
-    EXPECT_EQ(lines[0].line, 2);
-    EXPECT_EQ(folder_of(lines[1].target), "");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].system);
+    EXPECT_EQ(lines[0].target, "SDL.h");
+    EXPECT_FALSE(lines[1].system);
+    EXPECT_EQ(lines[1].target, "world/world.h");
+    EXPECT_EQ(lines[1].line, 2);
+    EXPECT_EQ(folder_of(lines[2].target), "");
 }
 
 } // namespace

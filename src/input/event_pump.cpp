@@ -99,6 +99,51 @@ bool wait_raw(input_event &event) {
 
 void set_event_source(const event_source &s) { source = s; }
 
+void push_platform_event(const input_event &in) {
+    SDL_Event e{};
+    bool down = in.type == input_event_type::key_down ||
+                in.type == input_event_type::mouse_button_down ||
+                in.type == input_event_type::pad_button_down;
+    switch (in.type) {
+    case input_event_type::key_down:
+    case input_event_type::key_up:
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = static_cast<SDLKey>(in.symbol);
+        e.key.keysym.mod = in.num_lock ? KMOD_NUM : KMOD_NONE;
+        e.key.keysym.unicode = in.text;
+        break;
+    case input_event_type::mouse_motion:
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<Uint16>(in.x);
+        e.motion.y = static_cast<Uint16>(in.y);
+        break;
+    case input_event_type::mouse_button_down:
+    case input_event_type::mouse_button_up:
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = static_cast<Uint8>(in.button);
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<Uint16>(in.x);
+        e.button.y = static_cast<Uint16>(in.y);
+        break;
+    case input_event_type::pad_button_down:
+    case input_event_type::pad_button_up:
+        e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+        e.jbutton.which = static_cast<Uint8>(in.pad);
+        e.jbutton.button = static_cast<Uint8>(in.button);
+        e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        break;
+    case input_event_type::pad_axis:
+        e.type = SDL_JOYAXISMOTION;
+        e.jaxis.which = static_cast<Uint8>(in.pad);
+        e.jaxis.axis = static_cast<Uint8>(in.axis);
+        e.jaxis.value = static_cast<Sint16>(in.value);
+        break;
+    default: return;
+    }
+    SDL_PushEvent(&e);
+}
+
 bool event_source_active() { return source.active && source.active(); }
 
 void install_platform_input_services(const input_services &display) {

@@ -4,6 +4,7 @@
 
 namespace vtl {
 
+struct input_event;
 struct input_services;
 
 // Handles every pending event, then the key-repeat step; never waits.
@@ -25,6 +26,10 @@ struct event_source {
     void (*poll)();
 };
 void set_event_source(const event_source &source);
+// Puts an event on the platform's queue as if the platform had delivered it,
+// so that what a source pushes takes the player's own path. Keys, pointer and
+// pad events only.
+void push_platform_event(const input_event &event);
 // True while an installed source is active: keys can come without a window.
 bool event_source_active();
 

@@ -12,6 +12,8 @@
 
 namespace vtl {
 
+char curr_file[max_path];
+
 namespace {
 
 bool exists(const std::string &path) {

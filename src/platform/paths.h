@@ -9,6 +9,10 @@ namespace vtl {
 
 constexpr int max_path = 512;
 
+// The world file the title screen plays, and the one a robot's world swap
+// made current.
+extern char curr_file[max_path];
+
 enum resource_index {
     resource_config = 0,
     resource_ascii_chr = 1,

@@ -2,7 +2,6 @@
 // feeds one command per poll into the platform's event queue.
 #include "program/script.h"
 
-#include <SDL.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "robots/robot_dump.h"
 #include "platform/platform.h"
 #include "input/event_pump.h"
+#include "input/input_event.h"
 #include "input/keycodes.h"
 #include "program/startup.h"
 #include "world/board_dump.h"
@@ -125,16 +125,22 @@ bool parse_nothing(const std::string &args, script_op &, std::string &error) {
 
 // ---- Events
 
-int modifier_state = 0; // KMOD_ bits the script holds
+// The modifier keys and locks the script holds.
+constexpr int mod_left_shift = 1, mod_right_shift = 2, mod_left_ctrl = 4, mod_right_ctrl = 8,
+              mod_left_alt = 16, mod_right_alt = 32, mod_num_lock = 64, mod_caps_lock = 128;
+constexpr int mod_shift = mod_left_shift | mod_right_shift;
+constexpr int mod_ctrl = mod_left_ctrl | mod_right_ctrl;
+
+int modifier_state = 0;
 
 int modifier_bit(int code) {
     switch (code) {
-    case key_left_shift: return KMOD_LSHIFT;
-    case key_right_shift: return KMOD_RSHIFT;
-    case key_left_ctrl: return KMOD_LCTRL;
-    case key_right_ctrl: return KMOD_RCTRL;
-    case key_left_alt: return KMOD_LALT;
-    case key_right_alt: return KMOD_RALT;
+    case key_left_shift: return mod_left_shift;
+    case key_right_shift: return mod_right_shift;
+    case key_left_ctrl: return mod_left_ctrl;
+    case key_right_ctrl: return mod_right_ctrl;
+    case key_left_alt: return mod_left_alt;
+    case key_right_alt: return mod_right_alt;
     default: return 0;
     }
 }
@@ -154,13 +160,13 @@ int shifted_us(int code) {
 // keyboard: shift and Caps Lock for letters, shift for the other keys, Num
 // Lock for the keypad's digits and point.
 uint16_t text_of_key(int code) {
-    bool shift = modifier_state & KMOD_SHIFT;
-    bool num_lock = modifier_state & KMOD_NUM;
+    bool shift = modifier_state & mod_shift;
+    bool num_lock = modifier_state & mod_num_lock;
     // A keyboard gives the control characters 1..26 for Ctrl with a letter.
-    if (code >= 'a' && code <= 'z' && (modifier_state & KMOD_CTRL))
+    if (code >= 'a' && code <= 'z' && (modifier_state & mod_ctrl))
         return static_cast<uint16_t>(code - 'a' + 1);
     if (code >= 'a' && code <= 'z')
-        return static_cast<uint16_t>(shift != ((modifier_state & KMOD_CAPS) != 0) ? code - 32 : code);
+        return static_cast<uint16_t>(shift != ((modifier_state & mod_caps_lock) != 0) ? code - 32 : code);
     if (code >= key_kp0 && code <= key_kp0 + 9) return num_lock ? static_cast<uint16_t>('0' + code - key_kp0) : 0;
     if (code == key_kp_period) return num_lock ? '.' : 0;
     // The keypad's operators and Enter type whatever the locks.
@@ -179,19 +185,18 @@ uint16_t text_of_key(int code) {
 // The locks a key toggles; as on a keyboard, the lock's state changes when
 // the key is let go, which is also when the input state counts it.
 int lock_bit(int code) {
-    if (code == key_num_lock) return KMOD_NUM;
-    if (code == 301) return KMOD_CAPS; // capslock
+    if (code == key_num_lock) return mod_num_lock;
+    if (code == 301) return mod_caps_lock; // capslock
     return 0;
 }
 
 void push_key(bool down, int symbol, uint16_t text) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = static_cast<SDLKey>(symbol);
-    e.key.keysym.mod = static_cast<SDLMod>(modifier_state);
-    e.key.keysym.unicode = down ? text : 0;
-    SDL_PushEvent(&e);
+    input_event e;
+    e.type = down ? input_event_type::key_down : input_event_type::key_up;
+    e.symbol = symbol;
+    e.text = down ? text : 0;
+    e.num_lock = (modifier_state & mod_num_lock) != 0;
+    push_platform_event(e);
 }
 
 void press_combo(const std::vector<int> &keys) {
@@ -243,51 +248,46 @@ int run_char(const script_op &op) {
 int run_wait(const script_op &op) { return op.numbers[0]; }
 
 int run_pad_button(const script_op &op, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e.jbutton.which = static_cast<Uint8>(op.numbers[0] - 1);
-    e.jbutton.button = static_cast<Uint8>(op.numbers[1] - 1);
-    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
+    input_event e;
+    e.type = down ? input_event_type::pad_button_down : input_event_type::pad_button_up;
+    e.pad = op.numbers[0] - 1;
+    e.button = op.numbers[1] - 1;
+    push_platform_event(e);
     return 1;
 }
 int run_pad_press(const script_op &op) { return run_pad_button(op, true); }
 int run_pad_release(const script_op &op) { return run_pad_button(op, false); }
 
 int run_pad_axis(const script_op &op) {
-    SDL_Event e{};
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.which = static_cast<Uint8>(op.numbers[0] - 1);
-    e.jaxis.axis = static_cast<Uint8>(op.numbers[1] - 1);
-    e.jaxis.value = static_cast<Sint16>(op.numbers[2]);
-    SDL_PushEvent(&e);
+    input_event e;
+    e.type = input_event_type::pad_axis;
+    e.pad = op.numbers[0] - 1;
+    e.axis = op.numbers[1] - 1;
+    e.value = op.numbers[2];
+    push_platform_event(e);
     return 1;
 }
 
-int mouse_x = 0, mouse_y = 0, mouse_buttons = 0;
+int mouse_x = 0, mouse_y = 0;
 
 int run_mouse_move(const script_op &op) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
+    input_event e;
+    e.type = input_event_type::mouse_motion;
     mouse_x = op.numbers[0];
     mouse_y = op.numbers[1];
-    e.motion.x = static_cast<Uint16>(mouse_x);
-    e.motion.y = static_cast<Uint16>(mouse_y);
-    e.motion.state = static_cast<Uint8>(mouse_buttons);
-    SDL_PushEvent(&e);
+    e.x = mouse_x;
+    e.y = mouse_y;
+    push_platform_event(e);
     return 1;
 }
 
 int run_mouse_button(const script_op &op, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = static_cast<Uint8>(op.numbers[0]);
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<Uint16>(mouse_x);
-    e.button.y = static_cast<Uint16>(mouse_y);
-    int bit = 1 << (op.numbers[0] - 1);
-    mouse_buttons = down ? mouse_buttons | bit : mouse_buttons & ~bit;
-    SDL_PushEvent(&e);
+    input_event e;
+    e.type = down ? input_event_type::mouse_button_down : input_event_type::mouse_button_up;
+    e.button = op.numbers[0];
+    e.x = mouse_x;
+    e.y = mouse_y;
+    push_platform_event(e);
     return 1;
 }
 int run_mouse_press(const script_op &op) { return run_mouse_button(op, true); }

@@ -30,7 +30,6 @@ namespace vtl {
 
 char startup_dir[512];
 char config_dir[512];
-char curr_file[512];
 char curr_sav[512];
 
 void set_program_name(char (&field)[512], const char *name) {

@@ -1,6 +1,7 @@
 // The program's start-up and shutdown sequence and the names it sets up.
 #pragma once
 
+#include "platform/paths.h" // curr_file
 #include "world/world.h"
 
 namespace vtl {
@@ -9,7 +10,6 @@ namespace vtl {
 
 extern char startup_dir[512];
 extern char config_dir[512];
-extern char curr_file[512]; // the world the title screen plays
 extern char curr_sav[512];  // the save of quicksave and quickload
 
 // Copies a name into one of the 512-byte fields, cut to 511 characters.

@@ -163,9 +163,14 @@ void title_screen(world &w) {
             fade_in = 0;
             update_events_paced();
             present_screen();
+            // A key that came with the paced poll counts too, or half of
+            // the keys pressed on an empty title screen would be lost.
+            key = read_key(1);
         }
-        update_events();
-        key = read_key(1);
+        if (key == 0) {
+            update_events();
+            key = read_key(1);
+        }
         if (key == 0) continue;
         bool leave = title_key(w, key, fade_in);
         present_screen();

@@ -17,9 +17,6 @@
 
 namespace vtl {
 
-using result = command_result;
-constexpr result done = result::completes;
-
 int robot_move_flags(const robot &r) {
     int flags = move_push | move_transport | move_fire | move_water;
     return r.lava_walker ? flags | move_lava : flags;
@@ -62,6 +59,9 @@ bool robot_neighbour(const turn_state &t, int d, int &nx, int &ny) {
 }
 
 namespace {
+
+using result = command_result;
+constexpr result done = result::completes;
 
 // One step of the robot; true when it moved.
 bool step_robot(turn_state &t, int d) {

@@ -275,6 +275,9 @@ struct world {
     int32_t world_reloaded;
     // The last value of an expression, read by its "#" operand.
     int32_t expression_last;
+    // Flipped at the start of every board update; things that act at half
+    // speed act when it has become 0. Never reset by a load.
+    int32_t slow_tick;
 };
 
 // The run's world record, from start-up to shutdown (null outside them).
