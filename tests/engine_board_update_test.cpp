@@ -255,3 +255,38 @@ TEST(BoardUpdate, DamagedBoardRunsAThousandUpdates) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoardUpdate, OpenDoorSwingsBackHomeAndCloses) {
+    engine_world e;
+    e.load("robots.txt");
+    board &b = e.use("arena");
+    start_run(e, "arena");
+    // A door of kind 0 at (10, 6) that the player has just opened: it swung
+    // north to (10, 5); it goes on west, back east, and south home.
+    place_thing(e.w, 10, 5, thing_open_door, 0x06, 0);
+    auto door_at = [&](int x, int y) { return b.id_plane[x + y * b.width]; };
+    run_updates(e.w, 2);
+    EXPECT_EQ(door_at(9, 5), thing_open_door);
+    run_updates(e.w, 15);
+    EXPECT_EQ(door_at(9, 5), thing_open_door); // waiting, swung open
+    run_updates(e.w, 1);
+    EXPECT_EQ(door_at(10, 5), thing_open_door);
+    run_updates(e.w, 1);
+    EXPECT_EQ(door_at(10, 5), thing_open_door);
+    run_updates(e.w, 1);
+    EXPECT_EQ(door_at(10, 5), thing_space);
+    EXPECT_EQ(door_at(10, 6), thing_door);
+    EXPECT_EQ(b.param_plane[10 + 6 * b.width], 0);
+    EXPECT_EQ(b.color_plane[10 + 6 * b.width], 0x06);
+
+    // A door that cannot swing on keeps trying with the same parameter.
+    place_thing(e.w, 20, 5, thing_open_door, 0x06, 0x20);
+    place_thing(e.w, 19, 5, thing_normal, 0x07, 0);
+    run_updates(e.w, 3);
+    EXPECT_EQ(door_at(20, 5), thing_open_door);
+    EXPECT_EQ(b.param_plane[20 + 5 * b.width], 0x20);
+}
+
+} // namespace

@@ -269,3 +269,53 @@ TEST(PlayerCommands, PlayerColourWhileInvincibleIsTheColourAfterwards) {
 }
 
 } // namespace
+
+namespace {
+
+// The player at (4,1) has a wall to the east on this board.
+std::string walled(const std::string &source) {
+    return "board 0 \"Start\"\n  size 7 3\n  legend\n    . = Space 0x07\n    @ = Player 0x1b\n"
+           "    R = Robot 0x0f 1\n    X = Normal 0x07\n  end\n  map\n.......\n.R..@X.\n.......\n"
+           "  robot 1\n    name \"bot\"\n    source\n" +
+           source + "    endsource\n  end\nend\n";
+}
+
+TEST(PlayerCommands, MovingThePlayerAndItsElsePath) {
+    struct row {
+        const char *program;
+        int x, went;
+    } rows[] = {
+        {"move player west else \"no\"\nend\n: \"no\"\nset \"went\" 1\nend\n", 3, 0},
+        {"move player east else \"no\"\nend\n: \"no\"\nset \"went\" 1\nend\n", 4, 1},
+        {"move player east\nset \"went\" 2\nend\n: \"no\"\nset \"went\" 1\nend\n", 4, 2},
+        {"move player idle else \"no\"\nset \"went\" 3\nend\n", 4, 3},
+    };
+    for (const row &r : rows) {
+        auto bw = make_board_world(walled(r.program));
+        vtl::world &w = bw->w;
+        // Two turns: the walk ends the first, the robot goes on in the next.
+        vtl::robot_turn(w, 1, 1, 1);
+        vtl::robot_turn(w, 1, 1, 1);
+        EXPECT_EQ(w.player_x, r.x) << r.program;
+        EXPECT_EQ(get(w, "went"), r.went) << r.program;
+    }
+}
+
+TEST(PlayerCommands, KeysGivenAndTakenWithTheirElsePaths) {
+    auto bw = make_board_world(fixture("givekey c0c\ntakekey c0c else \"none\"\nset \"a\" 1\n"
+                                       "takekey c0c else \"none\"\nset \"a\" 2\nend\n: \"none\"\nset \"b\" 1\n"
+                                       "givekey c05 else \"full\"\nend\n: \"full\"\nset \"b\" 2\nend\n"));
+    vtl::world &w = bw->w;
+    std::fill(std::begin(w.keys), std::end(w.keys), 127);
+    vtl::robot_turn(w, 1, 1, 1);
+    EXPECT_EQ(get(w, "a"), 1);
+    EXPECT_EQ(get(w, "b"), 1);
+    EXPECT_EQ(w.keys[0], 5);
+    // With every slot holding a key there is no room for another.
+    auto full = make_board_world(fixture("givekey c05 else \"full\"\nend\n: \"full\"\nset \"b\" 2\nend\n"));
+    std::fill(std::begin(full->w.keys), std::end(full->w.keys), 3);
+    vtl::robot_turn(full->w, 1, 1, 1);
+    EXPECT_EQ(get(full->w, "b"), 2);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "counters/counters.h"
 #include "robots/interpreter.h"
 #include "robot_run_support.h"
+#include "robots/commands.h"
 
 namespace {
 
@@ -86,6 +87,81 @@ TEST(RobotTurn, RobotsDumpShowsTheState) {
     EXPECT_EQ(dump_line(*bw, "ender"),
               "4 name=\"ender\" x=6 y=0 line=0 command=- cycle=0 waited=0 run_state=1 locked=0 "
               "stack=0 loops=0 walk=0 locals=0");
+}
+
+} // namespace
+
+namespace {
+
+TEST(RobotTurn, WalkingIntoEdgesAndWalls) {
+    auto bw = vtl_test::load_robot_fixture("walking.txt");
+    if (!vtl_test::movement_present(*bw)) GTEST_SKIP() << "walking needs the movement operations";
+    vtl_test::robot_cycles(*bw, 3);
+    EXPECT_EQ(counter(*bw, "edges"), 1);
+    EXPECT_EQ(counter(*bw, "edger_thuds"), 0);
+    EXPECT_EQ(counter(*bw, "thuds"), 1);
+    EXPECT_EQ(counter(*bw, "bumps"), 1);
+    EXPECT_EQ(counter(*bw, "bumper_edges"), 0);
+    // Without either label nothing happens: it keeps walking into the edge.
+    EXPECT_EQ(named(*bw, "neither")->walk_direction, 3);
+    EXPECT_EQ(named(*bw, "neither")->pos_x, 5);
+    EXPECT_EQ(counter(*bw, "neither_turns"), 3);
+    // Walled in on all four sides, RANDNB resolves to NODIR.
+    EXPECT_EQ(counter(*bw, "nodir"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A robot whose program is given as bytes.
+std::string byte_robot(const std::string &bytes) {
+    return "board 0 \"b\"\n  size 3 1\n  legend\n    . = Space 0x07\n    R = Robot 0x0f 1\n  end\n"
+           "  map\nR..\n  robot 1\n    name \"bot\"\n    program " + bytes + "\n  end\nend\n";
+}
+
+TEST(RobotTurn, HostileProgramsStopTheRobotWithoutHarm) {
+    // inc "c" 1, then an inc whose string claims 200 bytes, then inc "c" 1.
+    const std::string good = "07 0b 02 63 00 00 01 00 07";
+    auto bw = make_board_world(byte_robot("ff " + good + " 05 0b c8 41 42 43 05 " + good + " 00"));
+    vtl::robot &r = *bw->robot(1);
+    vtl::robot_turn(bw->w, 1, 0, 0);
+    EXPECT_EQ(vtl::counter_get(bw->w, "c", 0), 1);
+    EXPECT_EQ(r.program_line, 10); // stopped at the bad command, which never ran
+    EXPECT_EQ(r.run_state, 1);
+    vtl::robot_turn(bw->w, 1, 0, 0);
+    EXPECT_EQ(vtl::counter_get(bw->w, "c", 0), 1);
+    EXPECT_NE(vtl_test::dump_line(*bw, "bot").find("command=?"), std::string::npos);
+
+    // Positions from a damaged save: outside the program, inside a command,
+    // and a return address beyond the end.
+    for (int line : {9999, -5, 3, 12}) {
+        r.program_line = line;
+        vtl::robot_turn(bw->w, 1, 0, 0);
+        EXPECT_EQ(vtl::counter_get(bw->w, "c", 0), 1) << line;
+    }
+    r.program_line = 1;
+    r.stack[0] = 60000;
+    r.stack_depth = 1;
+    EXPECT_EQ(vtl::message_robot(r, "#return", 0, 0), 0);
+    vtl::robot_turn(bw->w, 1, 0, 0);
+    EXPECT_EQ(r.program_line, 60000);
+    EXPECT_EQ(vtl::counter_get(bw->w, "c", 0), 1);
+}
+
+TEST(RobotTurn, ProgramsTooShortNeverRun) {
+    for (const char *bytes : {"ff 00", "ff", "00 00 00"}) {
+        auto bw = make_board_world(byte_robot(bytes));
+        vtl::robot_turn(bw->w, 1, 0, 0);
+        vtl::robot_turn(bw->w, -1, 0, 0);
+        EXPECT_EQ(bw->robot(1)->label_count, 0) << bytes;
+    }
+}
+
+TEST(RobotTurn, EveryNumberHasAtMostOneHandler) {
+    int counts[256];
+    vtl::command_row_census(counts);
+    for (int i = 0; i < 256; i++) EXPECT_LE(counts[i], 1) << "command " << i;
 }
 
 } // namespace

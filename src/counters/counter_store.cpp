@@ -1,5 +1,6 @@
 // The counter list and its access operations. Every operation lets a
 // built-in name take over first; the rest work on the sorted list.
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -19,9 +20,51 @@ int32_t mul(int32_t a, int32_t b) { return wrap(static_cast<uint32_t>(a) * stati
 int32_t quot(int32_t a, int32_t d) { return d == -1 ? wrap(0u - static_cast<uint32_t>(a)) : a / d; }
 int32_t rem(int32_t a, int32_t d) { return d == -1 ? 0 : a % d; }
 
+// The cache entry for this exact name, reset to it when it held another;
+// null for names too long to keep.
+counter_lookup *lookup_of(world &w, const char *name) {
+    size_t n = 0;
+    while (name[n]) {
+        if (++n >= sizeof(counter_lookup::name)) return nullptr;
+    }
+    // A cheap spread: a collision only costs a search.
+    uint32_t h = static_cast<uint32_t>(n) * 131u;
+    if (n) h += static_cast<unsigned char>(name[0]) * 31u + static_cast<unsigned char>(name[n - 1]) * 7u +
+               static_cast<unsigned char>(name[n / 2]);
+    counter_lookup &e = w.counter_lookups[h % counter_lookup_total];
+    size_t i = 0;
+    while (i < n && e.name[i] == name[i]) i++;
+    if (i != n || e.name[n] != 0) {
+        std::memcpy(e.name, name, n + 1);
+        e.builtin = nullptr;
+        e.builtin_known = 0;
+        e.index = -1;
+    }
+    return &e;
+}
+
+// The counter an entry last found, if it still stands at that place: the
+// same bytes prove it; a name differing in letter case is compared fully.
+counter *remembered(const world &w, const counter_lookup *l, const char *name) {
+    int count = std::min<int>(w.counter_count, static_cast<int>(w.counter_list.size()));
+    if (!l || l->index < 0 || l->index >= count) return nullptr;
+    counter *c = w.counter_list[static_cast<size_t>(l->index)];
+    if (std::strcmp(c->name, l->name) == 0 || strcasecmp(c->name, name) == 0) return c;
+    return nullptr;
+}
+
 // The built-in entry that applies to the name in this world, if any.
-const builtin_counter *builtin_for(const world &w, const char *name) {
-    const builtin_counter *e = find_builtin_counter(name);
+const builtin_counter *builtin_for(world &w, counter_lookup *l, const char *name) {
+    const builtin_counter *e;
+    if (l && l->builtin_known) {
+        e = static_cast<const builtin_counter *>(l->builtin);
+    } else {
+        e = find_builtin_counter(name);
+        if (l) {
+            l->builtin = e;
+            l->builtin_known = 1;
+        }
+    }
     if (e && w.version >= e->min_version) return e;
     return nullptr;
 }
@@ -34,7 +77,8 @@ int32_t through_set_hook(world &w, counter &c, const char *name, int32_t v, int 
 
 } // namespace
 
-counter *counter_find(world &w, const char *name, int *position) {
+static counter *find_counter(world &w, counter_lookup *l, const char *name, int *position) {
+    if (counter *c = remembered(w, l, name)) return c;
     int lo = 0, hi = w.counter_count - 1, mid = 0, last = 0;
     while (lo <= hi) {
         mid = lo + (hi - lo) / 2;
@@ -43,11 +87,17 @@ counter *counter_find(world &w, const char *name, int *position) {
             lo = mid + 1;
         else if (last < 0)
             hi = mid - 1;
-        else
+        else {
+            if (l) l->index = mid;
             return w.counter_list[static_cast<size_t>(mid)];
+        }
     }
     if (position) *position = w.counter_count == 0 ? 0 : (last > 0 ? mid + 1 : mid);
     return nullptr;
+}
+
+counter *counter_find(world &w, const char *name, int *position) {
+    return find_counter(w, lookup_of(w, name), name, position);
 }
 
 counter *counter_insert(world &w, const char *name, int32_t value, int position) {
@@ -67,20 +117,22 @@ counter *counter_insert(world &w, const char *name, int32_t value, int position)
 }
 
 int32_t counter_get(world &w, const char *name, int robot_id) {
-    const builtin_counter *e = builtin_for(w, name);
+    counter_lookup *l = lookup_of(w, name);
+    const builtin_counter *e = builtin_for(w, l, name);
     if (e && e->get) return e->get(w, *e, name, robot_id);
-    counter *c = counter_find(w, name, nullptr);
+    counter *c = find_counter(w, l, name, nullptr);
     return c ? c->value : 0;
 }
 
 void counter_set(world &w, const char *name, int32_t value, int robot_id) {
-    const builtin_counter *e = builtin_for(w, name);
+    counter_lookup *l = lookup_of(w, name);
+    const builtin_counter *e = builtin_for(w, l, name);
     if (e && e->set) {
         e->set(w, *e, name, value, robot_id);
         return;
     }
     int position = 0;
-    counter *c = counter_find(w, name, &position);
+    counter *c = find_counter(w, l, name, &position);
     if (!c) {
         counter_insert(w, name, value, position);
         return;
@@ -89,13 +141,14 @@ void counter_set(world &w, const char *name, int32_t value, int robot_id) {
 }
 
 void counter_inc(world &w, const char *name, int32_t amount, int robot_id) {
-    const builtin_counter *e = builtin_for(w, name);
+    counter_lookup *l = lookup_of(w, name);
+    const builtin_counter *e = builtin_for(w, l, name);
     if (has_get_set(e)) {
         e->set(w, *e, name, add(e->get(w, *e, name, robot_id), amount), robot_id);
         return;
     }
     int position = 0;
-    counter *c = counter_find(w, name, &position);
+    counter *c = find_counter(w, l, name, &position);
     if (!c) {
         counter_insert(w, name, amount, position);
         return;
@@ -104,13 +157,14 @@ void counter_inc(world &w, const char *name, int32_t amount, int robot_id) {
 }
 
 void counter_dec(world &w, const char *name, int32_t amount, int robot_id) {
-    const builtin_counter *e = builtin_for(w, name);
+    counter_lookup *l = lookup_of(w, name);
+    const builtin_counter *e = builtin_for(w, l, name);
     if (has_get_set(e)) {
         e->set(w, *e, name, sub(e->get(w, *e, name, robot_id), amount), robot_id);
         return;
     }
     int position = 0;
-    counter *c = counter_find(w, name, &position);
+    counter *c = find_counter(w, l, name, &position);
     if (!c) {
         counter_insert(w, name, sub(0, amount), position);
         return;
@@ -120,35 +174,38 @@ void counter_dec(world &w, const char *name, int32_t amount, int robot_id) {
 }
 
 void counter_mul(world &w, const char *name, int32_t factor, int robot_id) {
-    const builtin_counter *e = builtin_for(w, name);
+    counter_lookup *l = lookup_of(w, name);
+    const builtin_counter *e = builtin_for(w, l, name);
     if (has_get_set(e)) {
         e->set(w, *e, name, mul(e->get(w, *e, name, robot_id), factor), robot_id);
         return;
     }
-    if (counter *c = counter_find(w, name, nullptr))
+    if (counter *c = find_counter(w, l, name, nullptr))
         c->value = through_set_hook(w, *c, name, mul(c->value, factor), robot_id);
 }
 
 void counter_div(world &w, const char *name, int32_t divisor, int robot_id) {
     if (divisor == 0) return;
-    const builtin_counter *e = builtin_for(w, name);
+    counter_lookup *l = lookup_of(w, name);
+    const builtin_counter *e = builtin_for(w, l, name);
     if (has_get_set(e)) {
         e->set(w, *e, name, quot(e->get(w, *e, name, robot_id), divisor), robot_id);
         return;
     }
-    if (counter *c = counter_find(w, name, nullptr))
+    if (counter *c = find_counter(w, l, name, nullptr))
         c->value = through_set_hook(w, *c, name, quot(c->value, divisor), robot_id);
 }
 
 void counter_mod(world &w, const char *name, int32_t divisor, int robot_id) {
     if (divisor == 0) return;
-    const builtin_counter *e = builtin_for(w, name);
+    counter_lookup *l = lookup_of(w, name);
+    const builtin_counter *e = builtin_for(w, l, name);
     if (has_get_set(e)) {
         e->set(w, *e, name, rem(e->get(w, *e, name, robot_id), divisor), robot_id);
         return;
     }
     // The remainder is stored as it is: no hook sees it.
-    if (counter *c = counter_find(w, name, nullptr)) c->value = rem(c->value, divisor);
+    if (counter *c = find_counter(w, l, name, nullptr)) c->value = rem(c->value, divisor);
 }
 
 } // namespace vtl

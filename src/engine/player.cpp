@@ -11,6 +11,7 @@
 #include "robots/messages.h"
 #include "world/cells.h"
 #include "world/things.h"
+#include "world/view_origin.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -162,22 +163,9 @@ int walk_player(world &w, int d) {
     return 1;
 }
 
-void view_origin(const world &w, int &x, int &y) {
-    x = y = 0;
-    const board *b = w.active_board;
-    if (!b) return;
-    int max_x = b->width - b->view_width, max_y = b->height - b->view_height;
-    auto limit = [](int v, int hi) { return v > hi ? (hi < 0 ? 0 : hi) : (v < 0 ? 0 : v); };
-    if (b->view_lock_y == -1) {
-        x = limit(w.player_x - b->view_width / 2, max_x) + b->view_scroll_x;
-        y = limit(w.player_y - b->view_height / 2, max_y) + b->view_scroll_y;
-    } else {
-        x = b->view_lock_x + b->view_scroll_x;
-        y = b->view_lock_y + b->view_scroll_y;
-    }
-    x = limit(x, max_x);
-    y = limit(y, max_y);
-}
+// The formula lives with the world so that the built-in counters below the
+// engine compute the same origin.
+void view_origin(const world &w, int &x, int &y) { board_view_origin(w, x, y); }
 
 void set_bottom_message(board &b, const char *text) {
     copy_field(b.bottom_message, sizeof b.bottom_message, text);

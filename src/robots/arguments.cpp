@@ -17,9 +17,12 @@ namespace vtl {
 
 namespace {
 
-bool needs_interpolation(const char *text) {
+// Whether interpolation could change the text: it holds a reference or,
+// where expressions exist, a parenthesis.
+bool needs_interpolation(const world &w, const char *text) {
+    bool expressions = w.version >= expression_version;
     for (const char *p = text; *p; p++)
-        if (*p == '&' || *p == '(') return true;
+        if (*p == '&' || (*p == '(' && expressions)) return true;
     return false;
 }
 
@@ -34,7 +37,7 @@ int32_t eval_param(world &w, const uint8_t *argument, int id) {
         int32_t v = eval_expression(w, cursor, error, id);
         if (!error && *cursor == 0) return v;
     }
-    if (!needs_interpolation(text)) return counter_get(w, text, id);
+    if (!needs_interpolation(w, text)) return counter_get(w, text, id);
     char name[interp_size];
     interpolate(w, text, id, name);
     return counter_get(w, name, id);
@@ -67,6 +70,15 @@ char *argument_interpolated(turn_state &t, int index, char *out) {
     return interpolate(t.w, reinterpret_cast<const char *>(a + 1), t.id, out);
 }
 
+const char *argument_text(turn_state &t, int index, char *out) {
+    const uint8_t *a = argument_bytes(t, index);
+    if (a[0] != 0) {
+        const char *text = reinterpret_cast<const char *>(a + 1);
+        if (!needs_interpolation(t.w, text)) return text;
+    }
+    return argument_interpolated(t, index, out);
+}
+
 uint32_t argument_value_text(turn_state &t, int index, char *out, const uint8_t **data) {
     const uint8_t *a = argument_bytes(t, index);
     argument_interpolated(t, index, out);
@@ -94,8 +106,8 @@ int argument_color(turn_state &t, int index) {
 }
 
 bool goto_label(turn_state &t, int label_index) {
-    char label[interp_size];
-    argument_interpolated(t, label_index, label);
+    char buffer[interp_size];
+    const char *label = argument_text(t, label_index, buffer);
     if (message_self(t.w, t.r, label) != 0) return false;
     t.jumped = true;
     return true;

@@ -6,11 +6,16 @@
 #include <strings.h>
 
 #include "counters/strings.h"
+#include "display/graphics_state.h"
+#include "display/palette.h"
+#include "display/text_screen.h"
 #include "engine/movement.h"
 #include "bytecode/bytecode.h"
 #include "robots/commands.h"
 #include "robots/interpreter.h"
 #include "robots/messages.h"
+#include "ui/line_editor.h"
+#include "ui/screen_stack.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -285,6 +290,31 @@ result cmd_clip_input(turn_state &t) {
     return done;
 }
 
+// The player types a line into the board's input text. The prompt is shown
+// on the row above the field.
+result cmd_input_string(turn_state &t) {
+    if (!t.w.active_board) return done;
+    board &b = *t.w.active_board;
+    char prompt[interp_size];
+    argument_interpolated(t, 0, prompt);
+    prompt[71] = 0;
+    set_cursor_shape(cursor_hidden);
+    push_screen();
+    bool faded = is_faded();
+    if (faded) {
+        clear_text_screen(' ', 7);
+        fade_in_instant();
+    }
+    for (int i = 0; prompt[i] && 5 + i < screen_columns; i++)
+        draw_cell(static_cast<unsigned char>(prompt[i]), 15, 5 + i, 12, 0, 0);
+    b.input_text[0] = 0;
+    edit_line(b.input_text, 70, 5, 13, 15, 1, 0, nullptr);
+    if (faded) fade_out_instant();
+    pop_screen();
+    recount_input(b);
+    return done;
+}
+
 // ---- Messages
 
 // A send that moved the robot itself jumps at once.
@@ -356,6 +386,7 @@ constexpr command_row rows[] = {
     {108, cmd_nothing},
     {112, cmd_if_string_is},
     {113, cmd_if_string_is_not},
+    {111, cmd_input_string},
     {114, cmd_if_string_matches},
     {140, cmd_rel_self},
     {141, cmd_rel_player},

@@ -16,8 +16,8 @@ using result = command_result;
 constexpr result done = result::completes;
 
 result cmd_set(turn_state &t) {
-    char target[interp_size];
-    argument_interpolated(t, 0, target);
+    char buffer[interp_size];
+    const char *target = argument_text(t, 0, buffer);
     if (is_string_name(target)) {
         char text[interp_size];
         const uint8_t *data = nullptr;
@@ -34,8 +34,8 @@ result cmd_set(turn_state &t) {
 }
 
 result cmd_inc(turn_state &t) {
-    char target[interp_size];
-    argument_interpolated(t, 0, target);
+    char buffer[interp_size];
+    const char *target = argument_text(t, 0, buffer);
     if (!is_string_name(target)) {
         counter_inc(t.w, target, argument_value(t, 1), t.id);
         return done;
@@ -49,8 +49,8 @@ result cmd_inc(turn_state &t) {
 }
 
 result cmd_dec(turn_state &t) {
-    char target[interp_size];
-    argument_interpolated(t, 0, target);
+    char buffer[interp_size];
+    const char *target = argument_text(t, 0, buffer);
     int32_t v = argument_value(t, 1);
     if (is_string_name(target)) string_shorten(t.w, target, v);
     else counter_dec(t.w, target, v, t.id);
@@ -60,8 +60,8 @@ result cmd_dec(turn_state &t) {
 using counter_op = void (*)(world &, const char *, int32_t, int);
 
 result apply(turn_state &t, counter_op op, int32_t value) {
-    char target[interp_size];
-    argument_interpolated(t, 0, target);
+    char buffer[interp_size];
+    const char *target = argument_text(t, 0, buffer);
     op(t.w, target, value, t.id);
     return done;
 }

@@ -93,6 +93,9 @@ const char *argument_raw_text(const turn_state &t, int index);
 // The string interpolated into out (interp_size bytes); a number form gives
 // its decimal printing.
 char *argument_interpolated(turn_state &t, int index, char *out);
+// The same text without copying when nothing in it needs replacing: the
+// argument's own text, or out (interp_size) holding the interpolation.
+const char *argument_text(turn_state &t, int index, char *out);
 // The text of a value as the variable commands need it: a number's
 // printing, or the interpolated text, or the value of the string it names.
 // Returns the length; the bytes are in out (interp_size) or, for a string's

@@ -51,22 +51,44 @@ bool walk(world &w, robot &r, int &x, int &y) {
     return r.program_line != 0;
 }
 
+// How many encoded arguments each command has, from the command table.
+struct argument_counts {
+    uint8_t count[256];
+    argument_counts() {
+        for (int i = 0; i < 256; i++) count[i] = static_cast<uint8_t>(command_encoded_count(i));
+    }
+};
+const argument_counts encoded_counts;
+
 // Finds the encoded arguments of the command at the robot's position. False
-// when the command's lengths do not add up: such a command is never run.
+// when the command is not well formed (command_well_formed's test, made in
+// the same walk that finds the arguments): such a command is never run.
 bool read_arguments(turn_state &t) {
     const uint8_t *program = t.r.program.data();
     int size = program_bytes(t.r);
     int position = t.r.program_line;
-    if (!command_well_formed(program, size, position)) return false;
-    int wanted = command_encoded_count(command_number(program, position));
+    if (!command_framed(program, size, position)) return false;
+    int end = position + 1 + program[position]; // one past the last argument byte
+    int wanted = encoded_counts.count[command_number(program, position)];
     int argument = first_argument(position);
     for (int i = 0; i < wanted; i++) {
+        if (argument >= end) return false;
+        int next = next_argument(program, argument);
+        if (next > end) return false;
+        if (argument_is_string(program, argument) && program[next - 1] != 0) return false;
         t.arguments[i] = argument;
-        argument = next_argument(program, argument);
+        argument = next;
     }
     t.argument_count = wanted;
     t.position = position;
     return true;
+}
+
+// locate_player's own first test, without the call when it holds.
+bool player_in_place(const world &w) {
+    const board *b = w.active_board;
+    return b && w.player_x >= 0 && w.player_y >= 0 && w.player_x < b->width && w.player_y < b->height &&
+           b->id_plane[static_cast<size_t>(w.player_y) * b->width + w.player_x] == thing_player;
 }
 
 enum class loop_end { end_turn, leave };
@@ -95,13 +117,14 @@ loop_end command_loop(turn_state &t) {
         }
         if (r.program_line == 0) return loop_end::end_turn;
         int size = program_bytes(r);
-        if (!t.jumped) r.program_line = next_command(r.program.data(), size, r.program_line);
-        if (r.program_line == 0 || r.program_line >= size || r.program[r.program_line] == 0) {
+        // The next command's frame is checked when it is read.
+        if (!t.jumped) r.program_line += r.program[r.program_line] + 2;
+        if (r.program_line <= 0 || r.program_line >= size || r.program[r.program_line] == 0) {
             r.program_line = 0;
             return loop_end::end_turn;
         }
         if (t.moved) compute_blocked(w, t.x, t.y, t.id, t.blocked);
-        if (t.id != 0) locate_player(w);
+        if (t.id != 0 && !player_in_place(w)) locate_player(w);
         if (!t.keeps_prefix) t.count++;
         if (t.count >= w.commands || t.turn_over) return loop_end::end_turn;
         t.jumped = false;

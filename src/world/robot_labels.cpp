@@ -12,8 +12,19 @@ namespace vtl {
 
 namespace {
 
+// strcasecmp as the "C" locale has it, inline: label names are compared on
+// every jump.
+int name_compare(const char *a, const char *b) {
+    for (;; a++, b++) {
+        int x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x >= 'A' && x <= 'Z') x += 32;
+        if (y >= 'A' && y <= 'Z') y += 32;
+        if (x != y || x == 0) return x - y;
+    }
+}
+
 bool entry_before(const label_entry &a, const label_entry &b) {
-    int c = strcasecmp(a.name, b.name);
+    int c = name_compare(a.name, b.name);
     if (c != 0) return c < 0;
     // Equal names in program order, so that a label at the very end (whose
     // position is 0) does not come before the earlier ones.
@@ -23,7 +34,7 @@ bool entry_before(const label_entry &a, const label_entry &b) {
 // The first entry of that name (lower bound by name alone).
 std::vector<label_entry>::const_iterator first_named(const robot &r, const char *name) {
     return std::lower_bound(r.labels.begin(), r.labels.end(), name,
-                            [](const label_entry &e, const char *n) { return strcasecmp(e.name, n) < 0; });
+                            [](const label_entry &e, const char *n) { return name_compare(e.name, n) < 0; });
 }
 
 int program_bytes(const robot &r) {
@@ -57,14 +68,14 @@ void label_scan(robot &r) {
 }
 
 int label_lookup(const robot &r, const char *name) {
-    for (auto it = first_named(r, name); it != r.labels.end() && strcasecmp(it->name, name) == 0; ++it)
+    for (auto it = first_named(r, name); it != r.labels.end() && name_compare(it->name, name) == 0; ++it)
         if (!it->zapped) return it->position;
     return -1;
 }
 
 int label_zap(robot &r, const char *name) {
     auto it = first_named(r, name);
-    for (; it != r.labels.end() && strcasecmp(it->name, name) == 0; ++it) {
+    for (; it != r.labels.end() && name_compare(it->name, name) == 0; ++it) {
         if (it->zapped) continue;
         label_entry &e = r.labels[it - r.labels.begin()];
         e.zapped = 1;
@@ -77,7 +88,7 @@ int label_zap(robot &r, const char *name) {
 int label_restore(robot &r, const char *name) {
     auto begin = first_named(r, name);
     auto end = begin;
-    while (end != r.labels.end() && strcasecmp(end->name, name) == 0) ++end;
+    while (end != r.labels.end() && name_compare(end->name, name) == 0) ++end;
     label_entry *pick = nullptr;
     for (auto it = begin; it != end; ++it)
         if (it->zapped) pick = &r.labels[it - r.labels.begin()];

@@ -170,6 +170,18 @@ struct string_var {
     char *name;     // owned, NUL-terminated
 };
 
+// A recent counter-name lookup, kept by the counter store so that robots
+// naming the same counters over and over do not search for them each time.
+// Every use is checked against the list itself, so a stale entry only costs
+// a search.
+struct counter_lookup {
+    char name[24];       // the exact name looked up; "" for an unused entry
+    const void *builtin; // its built-in counter entry, when builtin_known
+    int32_t builtin_known;
+    int32_t index;       // where in counter_list it was last found, -1 unknown
+};
+constexpr int counter_lookup_total = 32;
+
 // The display's tables as world files and saved games carry them. Reading a
 // file fills them and writing one writes them; the engine puts them into the
 // display when a loaded world takes effect and takes them back from it
@@ -275,6 +287,7 @@ struct world {
     int32_t world_reloaded;
     // The last value of an expression, read by its "#" operand.
     int32_t expression_last;
+    counter_lookup counter_lookups[counter_lookup_total];
     // Flipped at the start of every board update; things that act at half
     // speed act when it has become 0. Never reset by a load.
     int32_t slow_tick;
