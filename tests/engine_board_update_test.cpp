@@ -290,3 +290,19 @@ TEST(BoardUpdate, OpenDoorSwingsBackHomeAndCloses) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoardUpdate, RobotSwappingTheWorldEndsThePassAtOnce) {
+    engine_world e;
+    e.load("swap.txt");
+    fs::current_path(e.dir.path); // the robot names the world file there
+    start_run(e, "start");
+    board_update(e.w);
+    EXPECT_EQ(e.w.world_reloaded, 1);
+    EXPECT_EQ(counter_get(e.w, "after", 0), 0); // the robot after the swapper never ran
+    const board &fresh = *e.w.active_board;
+    EXPECT_EQ(fresh.param_plane[3 + fresh.width], 0); // the new board's energizer untouched
+}
+
+} // namespace

@@ -78,4 +78,15 @@ TEST(EngineMessages, ExplosionBombsTheRobotWhichRunsTheLabelInTheSamePass) {
     EXPECT_EQ(counter_get(e.w, "bombed", 0), 1);
 }
 
+TEST(EngineMessages, IdleRobotBombedLaterInThePassRunsInTheBackwardScan) {
+    engine_world e;
+    e.load("messages.txt");
+    board &b = e.use("hall");
+    e.w.slow_tick = 0;
+    b.robots[1]->program_line = 0; // stopped: its forward turn leaves it idle
+    place_thing(e.w, rx, ry + 1, thing_explosion, 0x0c, 0x10); // reached after the robot's turn
+    board_update(e.w);
+    EXPECT_EQ(counter_get(e.w, "bombed", 0), 1);
+}
+
 } // namespace

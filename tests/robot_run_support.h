@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "counters/counters.h"
+#include "engine/board_update.h"
 #include "engine/movement.h"
 #include "robot_board_support.h"
 #include "robots/interpreter.h"
@@ -38,34 +39,14 @@ inline std::unique_ptr<board_world> load_robot_fixture(const std::string &name) 
     return make_board_world(robot_fixture_text(name));
 }
 
-// One game cycle of robot turns as the board update gives them: the global
-// robot, then every robot cell in row order, then again in the reverse order
-// for the second pass. A robot that moved is not given a second turn in the
-// same scan.
+// One game cycle of robot turns: the global robot's, then the board update,
+// which gives every robot on the board its turn in a forward scan and the
+// robots woken while idle a second one in a backward scan.
 inline void robot_cycle(board_world &bw) {
     vtl::world &w = bw.w;
     w.world_reloaded = 0;
-    vtl::robot_turn(w, 0, -1, -1);
-    vtl::board &b = bw.b();
-    for (vtl::robot *r : b.robots)
-        if (r && r != &w.world_robot) r->run_state = 0;
-    std::vector<int> cells;
-    for (int i = 0; i < b.width * b.height; i++)
-        if (b.id_plane[i] == vtl::thing_robot || b.id_plane[i] == vtl::thing_pushable_robot) cells.push_back(i);
-    std::vector<bool> ran(b.robots.size(), false);
-    for (int i : cells) {
-        int id = b.param_plane[i];
-        if (b.id_plane[i] != vtl::thing_robot && b.id_plane[i] != vtl::thing_pushable_robot) continue;
-        if (id <= 0 || id >= static_cast<int>(ran.size()) || ran[id]) continue;
-        ran[id] = true;
-        vtl::robot_turn(w, id, i % b.width, i / b.width);
-        if (w.world_reloaded) return;
-    }
-    for (int k = static_cast<int>(b.width * b.height) - 1; k >= 0; k--) {
-        if (b.id_plane[k] != vtl::thing_robot && b.id_plane[k] != vtl::thing_pushable_robot) continue;
-        vtl::robot_turn(w, -b.param_plane[k], k % b.width, k / b.width);
-        if (w.world_reloaded) return;
-    }
+    if (w.world_robot.in_use) vtl::robot_turn(w, 0, -1, -1);
+    vtl::board_update(w);
 }
 
 // Until the movement operations land, their stand-ins block every step;

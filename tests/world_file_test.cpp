@@ -409,6 +409,53 @@ TEST(WorldFile, TruncationAtEveryOffsetIsRefusedCleanly) {
     EXPECT_EQ(read_file_bytes(dir.path / "again.vtl"), full);
 }
 
+// Each board record has bytes of its own: a table whose entries share a
+// record (one small file standing for any number of boards), or point into
+// the header or the global robot, is refused and the world kept.
+TEST(WorldFile, RecordsSharingBytesAreRefused) {
+    scratch_dir dir;
+    build_fixture("full.txt", dir.path / "f.vtl");
+    std::vector<uint8_t> file = read_file_bytes(dir.path / "f.vtl");
+    int count = 0;
+    size_t table = board_table_at(file, count);
+    ASSERT_EQ(count, 4);
+    auto dword = [&](size_t at) {
+        return static_cast<uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24);
+    };
+    auto with_entry = [&](int entry, uint32_t size, uint32_t offset, std::vector<uint8_t> f) {
+        for (int i = 0; i < 4; i++) {
+            f[table + 8 * entry + i] = static_cast<uint8_t>(size >> (8 * i));
+            f[table + 8 * entry + 4 + i] = static_cast<uint8_t>(offset >> (8 * i));
+        }
+        return f;
+    };
+    uint32_t size0 = dword(table), offset0 = dword(table + 4);
+    uint32_t robot_at = dword(after_robot_offset - 4);
+    std::vector<uint8_t> all_first = file;
+    for (int e = 1; e < 4; e++) all_first = with_entry(e, size0, offset0, all_first);
+    struct overlap_case {
+        const char *what;
+        std::vector<uint8_t> bytes;
+    };
+    const overlap_case cases[] = {
+        {"every entry names the first record", all_first},
+        {"two entries share a record", with_entry(2, size0, offset0, file)},
+        {"a record inside the header", with_entry(1, 64, 100, file)},
+        {"a record reaching into the next", with_entry(0, size0 + 8, offset0, file)},
+        {"a record over the global robot", with_entry(3, 40, robot_at, file)},
+    };
+    world_holder h;
+    ASSERT_EQ(world_load(&h.w, (dir.path / "f.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+    board *first = h.w.boards[0];
+    for (const overlap_case &c : cases) {
+        int result;
+        std::string errors = load_errors(&h.w, c.bytes, result);
+        EXPECT_EQ(result, 1) << c.what;
+        EXPECT_NE(errors.find("overlap"), std::string::npos) << c.what << ": " << errors;
+        EXPECT_EQ(h.w.boards[0], first) << c.what;
+    }
+}
+
 TEST(WorldFile, FailedSaveKeepsTheOldFile) {
     scratch_dir dir;
     build_fixture("full.txt", dir.path / "w.vtl");

@@ -198,6 +198,23 @@ TEST(BoardRecord, EmptySlotsAndDamagedRecords) {
     }
 }
 
+// What one record may make the reader allocate is bounded by the cells the
+// world still has room for, before any plane is made.
+TEST(BoardRecord, BoardsBeyondTheCellBudgetAreRefused) {
+    board *b = make_board(40, 30, 1);
+    std::vector<uint8_t> image = board_image(*b, false);
+    board_free(b);
+    for (size_t budget : {size_t(1200), size_t(1199), size_t(0)}) {
+        byte_reader record{image.data() + 8, image.size() - 8, 0, false};
+        board *out = nullptr;
+        std::string why;
+        int result = board_record_read(record, false, budget, out, why);
+        EXPECT_EQ(result, budget >= 1200 ? 0 : 1) << budget;
+        if (budget < 1200) EXPECT_NE(why.find("more cells"), std::string::npos) << why;
+        board_free(out);
+    }
+}
+
 TEST(BoardRecord, OverlaySectionOfModeZeroLeavesNoOverlayPlanes) {
     board *b = make_board(3, 2, 2);
     std::vector<uint8_t> image = board_image(*b, false);

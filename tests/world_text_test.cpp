@@ -241,6 +241,41 @@ TEST(WorldText, BadSourcesNameFileLineAndFault) {
     }
 }
 
+// A few kilobytes of text may not ask for more memory than any world
+// needs: the cells of all boards together are bounded, and so are the bytes
+// of the files a source includes, each refused with a clear message.
+TEST(WorldText, SourcesAskingForHugeWorldsAreRefused) {
+    std::string many = header;
+    for (int n = 0; n < 255; n++) many += "board " + std::to_string(n) + " \"B\"\n  size 4095 4097\nend\n";
+    world_source src;
+    std::string message;
+    EXPECT_EQ(parse_world_text(many, "huge.txt", ".", src, fixture_text_options(), message), 2);
+    EXPECT_NE(message.find("huge.txt:"), std::string::npos) << message;
+    EXPECT_NE(message.find("at most " + std::to_string(max_world_cells) + " cells together"), std::string::npos)
+        << message;
+
+    // The budget counts the boards before it: two that fit, a third that
+    // does not.
+    text_options small = fixture_text_options();
+    small.max_cells = 250;
+    std::string three = std::string(header) + "board 0 \"A\"\n  size 10 10\nend\nboard 1 \"B\"\n  size 10 15\nend\n";
+    world_source fits;
+    EXPECT_EQ(parse_world_text(three, "three.txt", ".", fits, small, message), 0) << message;
+    three += "board 2 \"C\"\n  size 1 1\nend\n";
+    world_source over;
+    EXPECT_EQ(parse_world_text(three, "three.txt", ".", over, small, message), 2);
+    EXPECT_EQ(message.rfind("three.txt:10: ", 0), 0u) << message;
+
+    // One included file many times over runs out of the text budget.
+    scratch_dir dir;
+    write_file_bytes(dir.path / "part.txt", std::vector<uint8_t>(9u << 20, '#'));
+    std::string includes = header;
+    for (int i = 0; i < 8; i++) includes += "include \"part.txt\"\n";
+    world_source inc;
+    EXPECT_EQ(parse_world_text(includes, "inc.txt", dir.path.c_str(), inc, fixture_text_options(), message), 2);
+    EXPECT_NE(message.find("at most 64 MiB together"), std::string::npos) << message;
+}
+
 // Cells of robots, signs, scrolls and sensors may name records their board
 // does not have: a robot record stored with in_use 0 is discarded on loading
 // and leaves its cell naming 0, and a file may simply hold such numbers. Every

@@ -30,7 +30,8 @@ void put_tag(std::vector<uint8_t> &out, const char *tag) { out.insert(out.end(),
 
 int convert_sam(const char *sam_path, const char *wav_path) {
     std::vector<uint8_t> raw;
-    if (read_regular_file(sam_path, max_sound_file_bytes - 44, raw) != file_ok) return -1;
+    // An empty file holds no sound: a WAV made of it would only be refused.
+    if (read_regular_file(sam_path, max_sound_file_bytes - 44, raw) != file_ok || raw.empty()) return -1;
     uint32_t length = static_cast<uint32_t>(raw.size());
     std::vector<uint8_t> wav;
     wav.reserve(44 + raw.size());

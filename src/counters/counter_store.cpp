@@ -49,7 +49,9 @@ counter *remembered(const world &w, const counter_lookup *l, const char *name) {
     int count = std::min<int>(w.counter_count, static_cast<int>(w.counter_list.size()));
     if (!l || l->index < 0 || l->index >= count) return nullptr;
     counter *c = w.counter_list[static_cast<size_t>(l->index)];
-    if (std::strcmp(c->name, l->name) == 0 || strcasecmp(c->name, name) == 0) return c;
+    const char *a = c->name, *b = l->name;
+    while (*a && *a == *b) a++, b++;
+    if (*a == *b || strcasecmp(c->name, name) == 0) return c;
     return nullptr;
 }
 

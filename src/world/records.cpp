@@ -1,6 +1,7 @@
 // Reading and writing the board, robot, scroll and sensor records.
 #include "world/records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "world/robot_labels.h"
@@ -177,7 +178,8 @@ void sensor_write(const sensor &s, byte_writer &out) {
 namespace {
 
 // Reads the record body into b; 0 or 1 (damaged).
-int board_body_read(byte_reader &in, bool is_save, board &b, std::string &why) {
+int board_body_read(byte_reader &in, bool is_save, size_t budget, board &b, std::string &why) {
+    budget = std::min(budget, max_board_cells);
     in.skip(1);
     int overlay_width = 0, overlay_height = 0;
     if (in.remaining() >= 1 && in.data[in.pos] == 0) {
@@ -186,6 +188,10 @@ int board_body_read(byte_reader &in, bool is_save, board &b, std::string &why) {
         overlay_width = in.read_word();
         overlay_height = in.read_word();
         size_t area = static_cast<size_t>(overlay_width) * overlay_height;
+        if (!in.failed && area > budget) {
+            reject(why, "a board's overlay holds more cells than the world has room for");
+            return 1;
+        }
         if (in.failed || 2 * rle_min_bytes(area) > in.remaining()) {
             reject(why, "a board's overlay does not fit in the file");
             return 1;
@@ -211,6 +217,10 @@ int board_body_read(byte_reader &in, bool is_save, board &b, std::string &why) {
     b.width = in.read_word();
     b.height = in.read_word();
     size_t area = static_cast<size_t>(b.width) * b.height;
+    if (!in.failed && area > budget) {
+        reject(why, "a board holds more cells than the world has room for");
+        return 1;
+    }
     if (in.failed || 6 * rle_min_bytes(area) > in.remaining()) {
         reject(why, "a board's planes do not fit in the file");
         return 1;
@@ -350,8 +360,13 @@ int board_read(byte_reader &in, bool is_save, board *&out, std::string &why) {
     // The record is read through a view of exactly its own bytes, so a size
     // that is too small shows as damage instead of reading the next record.
     byte_reader record{in.data + offset, static_cast<size_t>(size), 0, false};
+    return board_record_read(record, is_save, max_world_cells, out, why);
+}
+
+int board_record_read(byte_reader &record, bool is_save, size_t cell_budget, board *&out, std::string &why) {
+    out = nullptr;
     board *b = board_new();
-    if (board_body_read(record, is_save, *b, why) != 0) {
+    if (board_body_read(record, is_save, cell_budget, *b, why) != 0) {
         board_free(b);
         return 1;
     }

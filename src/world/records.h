@@ -15,6 +15,11 @@ namespace vtl {
 // board, or with null for an empty slot (size 0, or a board of no width or
 // height); 1 when the entry or the record is damaged.
 int board_read(byte_reader &in, bool is_save, board *&out, std::string &why);
+// Reads a board record from a view of exactly its own bytes; a board (or
+// overlay) of more than `cell_budget` cells, or of more than one board may
+// hold, is refused as damage. 0 with the board (null for one of no width or
+// height), 1 when damaged.
+int board_record_read(byte_reader &record, bool is_save, size_t cell_budget, board *&out, std::string &why);
 // Writes the record at the end of the buffer and returns its size. The
 // board's tables must hold no empty slot (compact_board_lists).
 size_t board_write(const board &b, byte_writer &out, bool is_save);

@@ -22,7 +22,7 @@ constexpr int max_dimension = 65535;
 // any world an author makes, they keep what one file can make the player
 // hold in memory (eight planes of a byte a cell) within reach of a handheld.
 constexpr size_t max_board_cells = size_t(1) << 24;
-constexpr size_t max_world_cells = size_t(1) << 26;
+constexpr size_t max_world_cells = size_t(1) << 25;
 constexpr int sprite_total = 256;
 constexpr int sfx_total = 50;
 constexpr int sfx_slot = 69; // 68 characters plus the NUL

@@ -4,10 +4,12 @@
 // world does to the running program is the engine's (engine/world_effects.h).
 #include "world/world_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "platform/bounded_read.h"
@@ -123,15 +125,48 @@ int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
         why = "the board table does not fit in the file";
         return 1;
     }
-    p.slots.assign(count, nullptr);
-    for (int i = 0; i < count; i++)
-        if (board_read(in, is_save, p.slots[i], why) != 0) return 1;
+    std::vector<std::pair<int32_t, int32_t>> table(count); // size, offset
+    for (auto &[size, offset] : table) {
+        size = in.read_dword();
+        offset = in.read_dword();
+    }
+    size_t header_end = in.pos;
 
     if (robot_offset < 0 || !in.seek(static_cast<size_t>(robot_offset))) {
         why = "the global robot lies outside the file";
         return 1;
     }
     if (robot_read(in, is_save, w.world_robot, why) != 0) return 1;
+
+    // Every record has bytes of its own: records that shared bytes would
+    // let a small file stand for any number of boards.
+    std::vector<std::pair<size_t, size_t>> used = {{0, header_end}, {static_cast<size_t>(robot_offset), in.pos}};
+    for (const auto &[size, offset] : table) {
+        if (size == 0) continue;
+        if (size < 0 || offset < 0 || static_cast<size_t>(offset) > in.size ||
+            static_cast<size_t>(size) > in.size - offset) {
+            why = "a board record lies outside the file";
+            return 1;
+        }
+        used.push_back({static_cast<size_t>(offset), static_cast<size_t>(offset) + size});
+    }
+    std::sort(used.begin(), used.end());
+    for (size_t k = 1; k < used.size(); k++) {
+        if (used[k].first < used[k - 1].second) {
+            why = "records of the file overlap each other";
+            return 1;
+        }
+    }
+
+    p.slots.assign(count, nullptr);
+    size_t cells_left = max_world_cells;
+    for (int i = 0; i < count; i++) {
+        auto [size, offset] = table[i];
+        if (size == 0) continue;
+        byte_reader record{in.data + offset, static_cast<size_t>(size), 0, false};
+        if (board_record_read(record, is_save, cells_left, p.slots[i], why) != 0) return 1;
+        if (p.slots[i]) cells_left -= static_cast<size_t>(p.slots[i]->width) * p.slots[i]->height;
+    }
 
     in.seek(names_at);
     bool any = false;
@@ -151,6 +186,18 @@ int parse_body(byte_reader &in, parsed_world &p, std::string &why) {
         return 1;
     }
     return in.failed ? 1 : 0;
+}
+
+// The parse with allocation failure taken for what it is: a file that asks
+// for more memory than there is is refused like any other damaged file.
+// (The parsed record frees what was made so far as it goes.)
+int parse_guarded(byte_reader &in, parsed_world &p, std::string &why) {
+    try {
+        return parse_body(in, p, why);
+    } catch (const std::bad_alloc &) {
+        why = "not enough memory to read it";
+        return 1;
+    }
 }
 
 // Closes the gaps of empty board slots, renumbering every board reference.
@@ -380,7 +427,7 @@ int world_load_memory(world *w, const uint8_t *data, size_t size, const char *pa
         p->w.version = in.read_word();
         p->w.active_board_id = in.read_byte();
         std::string why;
-        if (parse_body(in, *p, why) != 0) {
+        if (parse_guarded(in, *p, why) != 0) {
             report_damage(options, path, why.empty() ? "the file ends early" : why);
             return 1;
         }
@@ -426,7 +473,7 @@ int world_load_memory(world *w, const uint8_t *data, size_t size, const char *pa
     std::memcpy(p->w.name, name, sizeof name);
     p->w.version = version;
     std::string why;
-    if (parse_body(in, *p, why) != 0) {
+    if (parse_guarded(in, *p, why) != 0) {
         report_damage(options, path, why.empty() ? "the file ends early" : why);
         return 1;
     }

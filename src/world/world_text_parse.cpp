@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -1005,7 +1006,14 @@ std::string dir_of(const std::string &path) {
 int parse_world_text(const std::string &text, const char *name, const char *base_dir,
                      world_source &out, const text_options &options, std::string &message) {
     parser p(out, options);
-    if (!p.run(text, name ? name : "(text)", base_dir ? base_dir : ".")) {
+    bool ok = false;
+    try {
+        ok = p.run(text, name ? name : "(text)", base_dir ? base_dir : ".");
+    } catch (const std::bad_alloc &) {
+        // What was made so far belongs to `out` and goes with it.
+        p.message = std::string(name ? name : "(text)") + ": not enough memory for the world it describes";
+    }
+    if (!ok) {
         message = p.message;
         return 2;
     }
@@ -1026,7 +1034,14 @@ int parse_world_source(const char *path, world_source &out, const text_options &
     }
     // Read a line at a time: a large source is never held whole.
     parser p(out, options);
-    if (!p.run(stream, size, file, dir_of(file))) {
+    bool ok = false;
+    try {
+        ok = p.run(stream, size, file, dir_of(file));
+    } catch (const std::bad_alloc &) {
+        // What was made so far belongs to `out` and goes with it.
+        p.message = file + ": not enough memory for the world it describes";
+    }
+    if (!ok) {
         message = p.message;
         return 2;
     }

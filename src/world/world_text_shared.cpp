@@ -17,6 +17,8 @@ world_source::world_source() : w{}, charset(w.graphics.charset), palette(w.graph
 world_source::~world_source() {
     for (board *b : w.boards) board_free(b);
     robot_free_contents(w.world_robot);
+    // A parsed world that was then run holds counters and strings too.
+    world_clear_state(w);
 }
 
 int assemble_robot_source(const std::string &text, std::vector<uint8_t> &program,
