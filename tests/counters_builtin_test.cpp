@@ -623,4 +623,43 @@ TEST_F(builtin_test, WithoutABoardEveryEntryReadsNothing) {
     w.active_board = b;
 }
 
+// Hostile values into every entry of a world that has no board, no
+// sprites and no virtual layer yet, then of the fixture board: nothing may
+// reach outside what exists (the sanitizer build watches).
+TEST_F(builtin_test, HostileValuesIntoEveryEntry) {
+    const int32_t values[] = {INT32_MIN, -70000, -1, 0, 1, 255, 70000, INT32_MAX};
+    for (bool with_board : {false, true}) {
+        if (!with_board) {
+            w.active_board = nullptr;
+            w.sprite_list.clear();
+            w.spr_clist.clear();
+            w.vlayer_chars.clear();
+            w.vlayer_colors.clear();
+        }
+        for (int i = 0; i < builtin_counter_total(); i++) {
+            const builtin_counter &e = builtin_counter_at(i);
+            // Growing the layer to its limit is allowed; once is enough.
+            if (std::strcmp(e.pattern, "vlayer_size") == 0) continue;
+            for (const char *name : {"", "-5", "99999999999", "-2147483648", "1,-1", "300,300"}) {
+                std::string n;
+                for (const char *c = e.pattern; *c; ++c) n += *c == '!' || *c == '?' ? std::string(name) : *c == '*' ? std::string("x") : std::string(1, *c);
+                for (int32_t v : values) {
+                    counter_set(w, n.c_str(), v, 1);
+                    counter_inc(w, n.c_str(), v, 300);
+                    counter_get(w, n.c_str(), -1);
+                }
+            }
+        }
+        w.active_board = b;
+    }
+    select_screen_mode(0);
+    restore_default_palette();
+    input_reset();
+    // The numbers that name things stayed inside them.
+    EXPECT_EQ(w.vlayer_size, 32768);
+    EXPECT_LE(w.active_sprite, 255);
+    EXPECT_GE(w.active_sprite, 0);
+    EXPECT_EQ(b->robot_count, 3);
+}
+
 } // namespace

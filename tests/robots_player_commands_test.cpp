@@ -319,3 +319,29 @@ TEST(PlayerCommands, KeysGivenAndTakenWithTheirElsePaths) {
 }
 
 } // namespace
+
+#include "platform/paths.h"
+#include "world_fixture.h"
+
+namespace {
+
+TEST(PlayerCommands, SwappingWorldsKeepsTheCountersAndStopsTheTurn) {
+    vtl_test::scratch_dir dir;
+    vtl_test::build_fixture("small.txt", dir.path / "SMALL.VTL");
+    std::filesystem::current_path(dir.path);
+    auto bw = make_board_world(fixture("set \"kept\" 9\nswap world \"small.vtl\"\nset \"after\" 1\nend\n"));
+    vtl::world &w = bw->w;
+    vtl::robot_turn(w, 1, 1, 1);
+    EXPECT_EQ(w.world_reloaded, 1);
+    EXPECT_STREQ(w.active_board->name, "Only");
+    EXPECT_EQ(get(w, "kept"), 9);
+    EXPECT_EQ(get(w, "after"), 0);
+    EXPECT_NE(std::string(vtl::curr_file).find("SMALL.VTL"), std::string::npos) << vtl::curr_file;
+    // A name that does not resolve changes nothing and the robot goes on.
+    auto none = make_board_world(fixture("swap world \"missing.vtl\"\nset \"after\" 1\nend\n"));
+    vtl::robot_turn(none->w, 1, 1, 1);
+    EXPECT_EQ(none->w.world_reloaded, 0);
+    EXPECT_EQ(get(none->w, "after"), 1);
+}
+
+} // namespace

@@ -165,3 +165,22 @@ TEST(RobotTurn, EveryNumberHasAtMostOneHandler) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RobotTurn, WaitCountsModulo256) {
+    auto bw = make_board_world(one_robot("wait 0\nwait 256\ninc \"a\" 1\nwait 300\ninc \"a\" 1\n"));
+    vtl::robot_turn(bw->w, 1, 1, 1); // wait 0 and wait 256 do not wait
+    EXPECT_EQ(vtl::counter_get(bw->w, "a", 0), 1);
+    for (int i = 0; i < 43; i++) vtl::robot_turn(bw->w, 1, 1, 1);
+    EXPECT_EQ(vtl::counter_get(bw->w, "a", 0), 1); // wait 300 is wait 44
+    vtl::robot_turn(bw->w, 1, 1, 1);
+    EXPECT_EQ(vtl::counter_get(bw->w, "a", 0), 2);
+    // A count from a damaged save beyond the byte comes round.
+    auto again = make_board_world(one_robot("wait 3\ninc \"b\" 1\n"));
+    again->robot(1)->line_position = 1000;
+    for (int i = 0; i < 300; i++) vtl::robot_turn(again->w, 1, 1, 1);
+    EXPECT_EQ(vtl::counter_get(again->w, "b", 0), 1);
+}
+
+} // namespace

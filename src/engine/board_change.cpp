@@ -11,6 +11,7 @@
 #include "counters/counters.h"
 #include "display/palette.h"
 #include "engine/movement.h"
+#include "robots/board_ops.h"
 #include "robots/messages.h"
 #include "world/cells.h"
 #include "world/things.h"
@@ -78,7 +79,7 @@ void arrive_at(world &w) {
     int x = w.transfer_x < 0 ? 0 : (w.transfer_x >= b.width ? b.width - 1 : w.transfer_x);
     int y = w.transfer_y < 0 ? 0 : (w.transfer_y >= b.height ? b.height - 1 : w.transfer_y);
     locate_player(w);
-    move_player_to(w, x, y);
+    player_to(w, x, y);
 }
 
 void carry_over_dirs(world &w, int kept) {
@@ -93,25 +94,6 @@ void carry_over_dirs(world &w, int kept) {
 }
 
 } // namespace
-
-int move_player_to(world &w, int x, int y) {
-    board &b = *w.active_board;
-    if (x == w.player_x && y == w.player_y) return 0;
-    if (x < 0 || y < 0 || x >= b.width || y >= b.height) return 0;
-    int offset = x + y * b.width;
-    int id = b.id_plane[offset], param = b.param_plane[offset];
-    if (id == thing_robot || id == thing_pushable_robot)
-        robot_clear(b, param);
-    else if (id == thing_scroll || id == thing_sign)
-        scroll_delete(b, param);
-    else if (id == thing_sensor)
-        sensor_notify_on(w, param);
-    remove_top(w, w.player_x, w.player_y);
-    place_thing(w, x, y, thing_player, 0, 0);
-    w.player_x = x;
-    w.player_y = y;
-    return 1;
-}
 
 int carry_out_transfer(world &w, int &fade_in_flag) {
     if (w.world_reloaded) {

@@ -35,10 +35,6 @@ int carry_out_transfer(world &w, int &fade_in_flag);
 int passage_target(const world &w, int param);
 // Puts the player directly on (x, y) of the active board.
 void put_player_directly(world &w, int x, int y);
-// Moves the player to (x, y) of the active board as a robot's command does:
-// robots, scrolls and signs there go, a sensor is told and stays under.
-// 1 when the player moved.
-int move_player_to(world &w, int x, int y);
 // What a message takes on the screen: colour codes count as nothing.
 int visible_length(const char *text);
 

@@ -41,7 +41,9 @@ result cmd_end(turn_state &t) {
 result cmd_wait(turn_state &t) {
     int n = argument_value(t, 0) & 255;
     if (n == t.r.line_position) return done;
-    t.r.line_position++;
+    // Counted in a byte, as files keep it: a count beyond 255 from a
+    // damaged save comes round instead of waiting for ever.
+    t.r.line_position = (t.r.line_position + 1) & 255;
     if (t.first) t.r.run_state = 1;
     return result::ends_turn;
 }

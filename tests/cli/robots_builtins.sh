@@ -44,6 +44,10 @@ for pair in r_local=0 r_local3=42 r_px=7 r_tx=-1 r_dist=11 r_self=0 r_bw=12 r_bi
     r_mx=79 r_year=2000 r_id=1 r_gems=5 r_ask=1 r_box=1 r_loops=3; do
     expect "${pair%=*}" "${pair#*=}" after.txt
 done
+# The board's robot "host" at (2,2) reads itself.
+for pair in h_local=7 h_id=1 h_tx=2 h_ty=2 h_char=72 h_color=14 h_horiz=5 h_bullet=2 h_global=5 h_none=-1; do
+    expect "${pair%=*}" "${pair#*=}" after.txt
+done
 [ -z "$(value r_rich after.txt)" ] || fail "take 10 gems with 5 did not take the else path"
 [ -z "$(value r_after after.txt)" ] || fail "the robot went on after the box instead of to its label"
 # The message line at row 3 from column 10, in colour c.
