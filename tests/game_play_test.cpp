@@ -246,6 +246,23 @@ TEST(PlayerRun, EnterMenuCounterHidesTheMenusInNewWorldsOnly) {
     EXPECT_TRUE(run.screen("first.txt").shows(" Game Menu "));
 }
 
+TEST(PlayerRun, AKeyWithACharacterReachesTheRobotsAsKeyAndIt) {
+    // The global robot turns the Enter menu off and, on hearing "KEYa",
+    // on again: Enter after the a shows the game menu.
+    player_run run;
+    ASSERT_NO_FATAL_FAILURE(run.world(
+        "w", "world \"t\"\nstart_board 1\nglobal_robot\n name \"g\"\n source\n"
+             "  set \"ENTER_MENU\" to 0\n  end\n  : keya\n  set \"ENTER_MENU\" to 1\n  end\n"
+             " endsource\nend\nboard 0 \"title\"\n size 3 1\n legend\n  . = Floor 7\n end\n"
+             " map\n...\nend\n" + room(1, "", "X@.X\n", 4, 1)));
+    ASSERT_NO_FATAL_FAILURE(run.play("w", std::string(enter_play) +
+                                     "tap return\nwait 2\nscreen before.txt\ntap a\nwait 3\n"
+                                     "tap return\nwait 2\nscreen after.txt\ntap return\nquit\n"));
+    ASSERT_EQ(run.status, 0) << run.errors();
+    EXPECT_FALSE(run.screen("before.txt").shows(" Game Menu "));
+    EXPECT_TRUE(run.screen("after.txt").shows(" Game Menu "));
+}
+
 TEST(PlayerRun, SavingRuleTwoSavesOnlyOnASensor) {
     player_run run;
     ASSERT_NO_FATAL_FAILURE(run.world(

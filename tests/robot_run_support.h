@@ -49,8 +49,8 @@ inline void robot_cycle(board_world &bw) {
     vtl::board_update(w);
 }
 
-// Until the movement operations land, their stand-ins block every step;
-// tests of directions skip rather than assert on them.
+// Whether the movement operations are there (a stand-in would block every
+// step); tests of directions skip rather than assert on a stand-in.
 inline bool movement_present(board_world &bw) {
     int nx = 0, ny = 0;
     return bw.b().width > 1 && vtl::step_dir(bw.b(), 0, 0, 2, nx, ny) == 0 && nx == 1;

@@ -1,6 +1,7 @@
 // The counter list and its access operations. Every operation lets a
 // built-in name take over first; the rest work on the sorted list.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 
@@ -23,36 +24,32 @@ int32_t rem(int32_t a, int32_t d) { return d == -1 ? 0 : a % d; }
 // The cache entry for this exact name, reset to it when it held another;
 // null for names too long to keep.
 counter_lookup *lookup_of(world &w, const char *name) {
-    size_t n = 0;
-    while (name[n]) {
-        if (++n >= sizeof(counter_lookup::name)) return nullptr;
-    }
-    // A cheap spread: a collision only costs a search.
-    uint32_t h = static_cast<uint32_t>(n) * 131u;
-    if (n) h += static_cast<unsigned char>(name[0]) * 31u + static_cast<unsigned char>(name[n - 1]) * 7u +
-               static_cast<unsigned char>(name[n / 2]);
-    counter_lookup &e = w.counter_lookups[h % counter_lookup_total];
+    // Robots name counters by texts that stay where they are in their
+    // programs, so the text's address spreads the entries; the entry holds
+    // the name itself, so a text elsewhere with the same name only takes a
+    // second entry.
+    auto at = reinterpret_cast<uintptr_t>(name);
+    counter_lookup &e = w.counter_lookups[((at >> 3) ^ (at >> 11)) % counter_lookup_total];
     size_t i = 0;
-    while (i < n && e.name[i] == name[i]) i++;
-    if (i != n || e.name[n] != 0) {
-        std::memcpy(e.name, name, n + 1);
-        e.builtin = nullptr;
-        e.builtin_known = 0;
-        e.index = -1;
-    }
+    while (i + 1 < sizeof(counter_lookup::name) && name[i] && e.name[i] == name[i]) i++;
+    if (name[i] == 0 && e.name[i] == 0) return &e;
+    size_t n = std::strlen(name);
+    if (n + 1 > sizeof(counter_lookup::name)) return nullptr;
+    std::memcpy(e.name, name, n + 1);
+    e.builtin = nullptr;
+    e.builtin_known = 0;
+    e.index = -1;
+    e.found = nullptr;
     return &e;
 }
 
-// The counter an entry last found, if it still stands at that place: the
-// same bytes prove it; a name differing in letter case is compared fully.
-counter *remembered(const world &w, const counter_lookup *l, const char *name) {
-    int count = std::min<int>(w.counter_count, static_cast<int>(w.counter_list.size()));
-    if (!l || l->index < 0 || l->index >= count) return nullptr;
+// The counter an entry last found, if the list still holds it at that place.
+counter *remembered(const world &w, const counter_lookup *l) {
+    if (!l || l->index < 0 || l->index >= w.counter_count ||
+        static_cast<size_t>(l->index) >= w.counter_list.size())
+        return nullptr;
     counter *c = w.counter_list[static_cast<size_t>(l->index)];
-    const char *a = c->name, *b = l->name;
-    while (*a && *a == *b) a++, b++;
-    if (*a == *b || strcasecmp(c->name, name) == 0) return c;
-    return nullptr;
+    return c == l->found ? c : nullptr;
 }
 
 // The built-in entry that applies to the name in this world, if any.
@@ -80,7 +77,7 @@ int32_t through_set_hook(world &w, counter &c, const char *name, int32_t v, int 
 } // namespace
 
 static counter *find_counter(world &w, counter_lookup *l, const char *name, int *position) {
-    if (counter *c = remembered(w, l, name)) return c;
+    if (counter *c = remembered(w, l)) return c;
     int lo = 0, hi = w.counter_count - 1, mid = 0, last = 0;
     while (lo <= hi) {
         mid = lo + (hi - lo) / 2;
@@ -90,7 +87,10 @@ static counter *find_counter(world &w, counter_lookup *l, const char *name, int 
         else if (last < 0)
             hi = mid - 1;
         else {
-            if (l) l->index = mid;
+            if (l) {
+                l->index = mid;
+                l->found = w.counter_list[static_cast<size_t>(mid)];
+            }
             return w.counter_list[static_cast<size_t>(mid)];
         }
     }

@@ -253,6 +253,7 @@ void world_clear_state(world &w) {
     }
     w.counter_list.clear();
     w.counter_count = w.counter_capacity = 0;
+    std::memset(w.counter_lookups, 0, sizeof w.counter_lookups);
     for (string_var *s : w.string_list) {
         if (!s) continue;
         delete[] s->name;

@@ -172,13 +172,15 @@ struct string_var {
 
 // A recent counter-name lookup, kept by the counter store so that robots
 // naming the same counters over and over do not search for them each time.
-// Every use is checked against the list itself, so a stale entry only costs
-// a search.
+// A use checks that the list still holds the same counter at that index, so
+// an entry gone stale by insertions only costs a search; whatever frees
+// counters clears all entries (world_clear_state and the reader do).
 struct counter_lookup {
     char name[24];       // the exact name looked up; "" for an unused entry
     const void *builtin; // its built-in counter entry, when builtin_known
     int32_t builtin_known;
     int32_t index;       // where in counter_list it was last found, -1 unknown
+    const counter *found; // the counter found there
 };
 constexpr int counter_lookup_total = 32;
 

@@ -10,9 +10,11 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <string_view>
 #include <sys/stat.h>
 
 #include "bytecode/assembler.h"
+#include "platform/bounded_read.h"
 #include "world/cells.h"
 #include "world/robot_labels.h"
 #include "world/things.h"
@@ -31,27 +33,82 @@ struct token {
     bool quoted;
 };
 
-struct source_line {
-    std::string file;
-    int number;
-    std::string text;
-    std::string dir; // where the files this line names are looked for
-    int depth;       // how many includes deep the line is
+// A file of the source: its name, where the files its lines name are
+// looked for, and how many includes deep it is.
+struct source_file {
+    std::string name;
+    std::string dir;
+    int depth;
 };
+
+// A line is a view into the text of its file, with the number of the file:
+// a source of millions of lines must not cost a few strings each.
+struct source_line {
+    std::string_view text;
+    int number;
+    int file; // in the parser's files_
+};
+
+// Where reading stands in a file being read: a text in memory, or a file
+// read a line at a time (a source file need not be held whole).
+struct file_cursor {
+    std::string_view text;
+    size_t pos;
+    int number; // of the next line
+    int file;
+    FILE *stream;
+    bool ended_line; // a stream's last line ended with a line feed (or none was read)
+};
+
+// Opens a source file (a regular file only) whose size is within the limit;
+// null, with the status, otherwise.
+FILE *open_source(const std::string &path, size_t limit, size_t &size, int &status) {
+    FILE *file = open_regular_file(path.c_str(), "rb", &status);
+    if (!file) return nullptr;
+    struct stat st;
+    if (::fstat(::fileno(file), &st) != 0 || static_cast<unsigned long long>(st.st_size) > limit) {
+        int saved = errno;
+        status = st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > limit ? file_too_large
+                                                                                        : file_read_failed;
+        std::fclose(file);
+        errno = saved;
+        return nullptr;
+    }
+    size = static_cast<size_t>(st.st_size);
+    return file;
+}
+
+// The line and file of a line for messages, without its text, which is
+// gone once the next line is read.
+source_line place_of(const source_line &line) { return {std::string_view(), line.number, line.file}; }
 
 class parser {
   public:
     parser(world_source &out, const text_options &options) : out_(out), options_(options) {}
+    ~parser() {
+        for (file_cursor &r : reading_)
+            if (r.stream) std::fclose(r.stream);
+        std::free(stream_line_);
+    }
+    parser(const parser &) = delete;
+    parser &operator=(const parser &) = delete;
 
+    // The source as a text in memory, or as an open file of the given size.
     bool run(const std::string &text, const std::string &name, const std::string &base_dir);
+    bool run(FILE *file, size_t size, const std::string &name, const std::string &base_dir);
     std::string message;
 
   private:
     world_source &out_;
     const text_options &options_;
-    std::vector<source_line> lines_;
+    // The files being read, the innermost include last: lines are taken one
+    // at a time, never all held at once.
+    std::vector<file_cursor> reading_;
+    source_line line_{}; // the line read last
+    char *stream_line_ = nullptr; // a stream's line read last, which line_ views
+    size_t stream_line_size_ = 0;
+    std::vector<source_file> files_;
     std::string base_dir_;
-    size_t at_ = 0;
     // Where the board numbers of the world settings were given, checked
     // once the number of boards is known.
     struct board_ref {
@@ -71,10 +128,10 @@ class parser {
 
     bool fail(const std::string &what) {
         if (message.empty())
-            message = (cur_ ? cur_->file + ":" + std::to_string(cur_->number) + ": " : std::string()) + what;
+            message = (cur_ ? where(*cur_) : std::string()) + what;
         return false;
     }
-    bool tokenize(const std::string &text, std::vector<token> &out);
+    bool tokenize(std::string_view text, std::vector<token> &out);
     // Next line that is not blank or a comment; false at the end.
     bool next_statement();
     bool number(const token &t, long min, long max, long &value, const char *what);
@@ -89,30 +146,71 @@ class parser {
     bool parse_map_rows(board &b, size_t width, const std::function<bool(size_t, const std::string &)> &put);
     bool parse_scroll(scroll &s);
     bool parse_sensor(sensor &s);
-    bool load_lines(const std::string &text, const std::string &name, const std::string &dir, int depth,
-                    std::vector<source_line> &into);
-    std::string line_dir() const { return cur_ ? cur_->dir : base_dir_; }
+    // Makes the text (or the open file) the next to be read, up to its end.
+    void start_file(std::string_view text, const std::string &name, const std::string &dir, int depth,
+                    FILE *stream = nullptr);
+    bool parse_all(const std::string &name);
+    // The next line of the source into line_ (and cur_); false at the end.
+    bool next_line();
+    const std::string &file_of(const source_line &line) const { return files_[line.file].name; }
+    // "file:line: " for messages.
+    std::string where(const source_line &line, int offset = 0) const {
+        return file_of(line) + ":" + std::to_string(line.number + offset) + ": ";
+    }
+    std::string line_dir() const { return cur_ ? files_[cur_->file].dir : base_dir_; }
+    int line_depth() const { return cur_ ? files_[cur_->file].depth : 0; }
     bool check_board_refs();
     bool field_text(const token &t, char *field, size_t size, const char *what);
 };
 
-bool parser::load_lines(const std::string &text, const std::string &name, const std::string &dir, int depth,
-                        std::vector<source_line> &into) {
-    size_t start = 0;
-    int number = 1;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        into.push_back({name, number++, line, dir, depth});
-        if (end == text.size()) break;
-        start = end + 1;
-    }
-    return true;
+void parser::start_file(std::string_view text, const std::string &name, const std::string &dir, int depth,
+                        FILE *stream) {
+    int file = static_cast<int>(files_.size());
+    files_.push_back({name, dir, depth});
+    reading_.push_back({text, 0, 1, file, stream, true});
 }
 
-bool parser::tokenize(const std::string &text, std::vector<token> &out) {
+bool parser::next_line() {
+    while (!reading_.empty()) {
+        file_cursor &r = reading_.back();
+        if (r.stream) {
+            ssize_t got = ::getline(&stream_line_, &stream_line_size_, r.stream);
+            std::string_view line;
+            if (got < 0) {
+                // As for a text in memory: after a last line feed (or in an
+                // empty file) comes one empty line, then the end.
+                std::fclose(r.stream);
+                r.stream = nullptr;
+                r.pos = 1;
+                if (!r.ended_line) continue;
+            } else {
+                line = std::string_view(stream_line_, static_cast<size_t>(got));
+                r.ended_line = !line.empty() && line.back() == '\n';
+                if (r.ended_line) line.remove_suffix(1);
+                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            }
+            line_ = {line, r.number++, r.file};
+            cur_ = &line_;
+            return true;
+        }
+        // A file's last line is the text after its last line feed, even empty.
+        if (r.pos > r.text.size()) {
+            reading_.pop_back();
+            continue;
+        }
+        size_t end = r.text.find('\n', r.pos);
+        if (end == std::string_view::npos) end = r.text.size();
+        std::string_view line = r.text.substr(r.pos, end - r.pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line_ = {line, r.number++, r.file};
+        r.pos = end + 1;
+        cur_ = &line_;
+        return true;
+    }
+    return false;
+}
+
+bool parser::tokenize(std::string_view text, std::vector<token> &out) {
     out.clear();
     size_t i = 0;
     while (i < text.size()) {
@@ -148,7 +246,7 @@ bool parser::tokenize(const std::string &text, std::vector<token> &out) {
                     if (i + 2 > text.size() || !std::isxdigit(static_cast<unsigned char>(text[i])) ||
                         !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
                         return fail("\\x needs two hexadecimal digits");
-                    s += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+                    s += static_cast<char>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16));
                     i += 2;
                     break;
                 }
@@ -161,15 +259,14 @@ bool parser::tokenize(const std::string &text, std::vector<token> &out) {
         }
         size_t j = i;
         while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) j++;
-        out.push_back({text.substr(i, j - i), false});
+        out.push_back({std::string(text.substr(i, j - i)), false});
         i = j;
     }
     return true;
 }
 
 bool parser::next_statement() {
-    while (at_ < lines_.size()) {
-        cur_ = &lines_[at_++];
+    while (next_line()) {
         if (!tokenize(cur_->text, toks_)) return false;
         if (!toks_.empty()) return true;
     }
@@ -213,6 +310,20 @@ bool parser::field_text(const token &t, char *field, size_t size, const char *wh
 }
 
 bool parser::run(const std::string &text, const std::string &name, const std::string &base_dir) {
+    base_dir_ = base_dir;
+    text_left_ = text.size() < source_file_limit ? source_file_limit - text.size() : 0;
+    start_file(text, name, base_dir, 0);
+    return parse_all(name);
+}
+
+bool parser::run(FILE *file, size_t size, const std::string &name, const std::string &base_dir) {
+    base_dir_ = base_dir;
+    text_left_ = size < source_file_limit ? source_file_limit - size : 0;
+    start_file(std::string_view(), name, base_dir, 0, file);
+    return parse_all(name);
+}
+
+bool parser::parse_all(const std::string &name) {
     world &w = out_.w;
     // What a hand-written world starts with.
     default_palette(out_.palette);
@@ -222,9 +333,6 @@ bool parser::run(const std::string &text, const std::string &name, const std::st
     world_setting_defaults(w);
     w.version = 0x0252;
 
-    base_dir_ = base_dir;
-    text_left_ = text.size() < source_file_limit ? source_file_limit - text.size() : 0;
-    load_lines(text, name, base_dir, 0, lines_);
     if (!parse_top()) return false;
     if (w.board_count == 0) {
         cur_ = nullptr;
@@ -309,7 +417,7 @@ bool parser::parse_robot(robot &r, bool global, bool &at_given) {
     std::vector<uint8_t> program;
     std::string source;
     bool have_source = false;
-    int source_line = 0;
+    source_line first_source_line{};
     while (next_statement()) {
         const std::string &k = toks_[0].text;
         long v, v2;
@@ -319,8 +427,7 @@ bool parser::parse_robot(robot &r, bool global, bool &at_given) {
                 int bad = 0;
                 if (assemble_robot_source(source, program, why, bad) != 0) {
                     cur_ = nullptr;
-                    return fail(lines_[source_line].file + ":" +
-                                std::to_string(lines_[source_line].number + bad - 1) + ": " + why);
+                    return fail(where(first_source_line, bad - 1) + why);
                 }
             }
             if (program.size() > static_cast<size_t>(max_program_size))
@@ -372,11 +479,11 @@ bool parser::parse_robot(robot &r, bool global, bool &at_given) {
         } else if (k == "source") {
             if (!args(0)) return false;
             have_source = true;
-            source_line = static_cast<int>(at_);
-            bool closed = false;
-            while (at_ < lines_.size()) {
-                cur_ = &lines_[at_++];
-                std::string t = cur_->text;
+            bool closed = false, first = true;
+            while (next_line()) {
+                if (first) first_source_line = place_of(*cur_);
+                first = false;
+                std::string t(cur_->text);
                 t.erase(0, t.find_first_not_of(" \t"));
                 t.erase(t.find_last_not_of(" \t") + 1);
                 if (t == "endsource") {
@@ -470,14 +577,13 @@ bool parser::parse_map_rows(board &b, size_t width,
                             const std::function<bool(size_t, const std::string &)> &put) {
     if (width == 0) return fail("a map needs a legend before it");
     for (int y = 0; y < b.height; y++) {
-        if (at_ >= lines_.size()) return fail("the map has " + std::to_string(y) + " rows, not " + std::to_string(b.height));
-        cur_ = &lines_[at_++];
-        const std::string &row = cur_->text;
+        if (!next_line()) return fail("the map has " + std::to_string(y) + " rows, not " + std::to_string(b.height));
+        std::string_view row = cur_->text;
         if (row.size() != width * b.width)
             return fail("a map row must be " + std::to_string(width * b.width) + " characters long, not " +
                         std::to_string(row.size()));
         for (int x = 0; x < b.width; x++) {
-            std::string key = row.substr(x * width, width);
+            std::string key(row.substr(x * width, width));
             if (!put(x + static_cast<size_t>(y) * b.width, key))
                 return fail("map key '" + key + "' at column " + std::to_string(x * width + 1) +
                             " is not in the legend");
@@ -559,11 +665,12 @@ bool parser::parse_board(int number) {
     if (!field_text(toks_[2], b->name, sizeof b->name, "a board name")) return false;
 
     bool sized = false, mapped = false;
-    const source_line *board_line = cur_;
+    const source_line board_line_copy = place_of(*cur_);
+    const source_line *board_line = &board_line_copy;
     std::map<std::string, cell6> legend;
     std::map<std::string, cell2> olegend;
     size_t key_width = 0, okey_width = 0;
-    std::map<int, std::pair<bool, const source_line *>> robot_at; // number -> (at given, line)
+    std::map<int, std::pair<bool, source_line>> robot_at; // number -> (at given, line)
     std::vector<robot *> robots(1, nullptr);
     std::vector<scroll *> scrolls(1, nullptr);
     std::vector<sensor *> sensors(1, nullptr);
@@ -634,7 +741,7 @@ bool parser::parse_board(int number) {
                 }
             }
             for (const auto &[what, d] : dangling_cells) {
-                std::string where = board_line->file + ":" + std::to_string(board_line->number) + ": ";
+                std::string where = this->where(*board_line);
                 std::string first = "the cell at " + std::to_string(d.first % b->width) + "," +
                                     std::to_string(d.first / b->width) + " names " + what + " " +
                                     std::to_string(d.number) + ", which this board does not define";
@@ -746,7 +853,7 @@ bool parser::parse_board(int number) {
             robots[v] = r;
             finish_tables();
             bool at_given = false;
-            robot_at[static_cast<int>(v)] = {false, cur_};
+            robot_at[static_cast<int>(v)] = {false, place_of(*cur_)};
             if (!parse_robot(*r, false, at_given)) return false;
             robot_at[static_cast<int>(v)].first = at_given;
         } else if (k == "scroll") {
@@ -784,21 +891,22 @@ bool parser::parse_top() {
             if (!args(1) || !field_text(toks_[1], w.name, sizeof w.name, "the world name")) return false;
         } else if (k == "include") {
             if (!args(1) || !toks_[1].quoted) return fail("'include' takes one quoted file name");
-            if (cur_->depth >= 16) return fail("files include each other too deeply");
+            if (line_depth() >= 16) return fail("files include each other too deeply");
             std::string path = toks_[1].text;
             if (path.empty() || path[0] != '/') path = line_dir() + "/" + path;
-            std::vector<uint8_t> data;
-            std::string cause;
-            if (!load_file(path, data, text_left_, &cause))
+            size_t size = 0;
+            int status = file_ok;
+            FILE *file = open_source(path, text_left_, size, status);
+            if (!file) {
+                std::string cause = file_status_text(status, text_left_, errno);
                 return fail("cannot read included file " + toks_[1].text + ": " +
-                            (cause.rfind("larger than", 0) == 0
+                            (status == file_too_large
                                  ? std::string("the files of a world's source hold at most 64 MiB together")
                                  : cause));
-            text_left_ -= data.size();
+            }
+            text_left_ -= size;
             // The included lines take the place of the include line.
-            std::vector<source_line> more;
-            load_lines(std::string(data.begin(), data.end()), path, dir_of(path), cur_->depth + 1, more);
-            lines_.insert(lines_.begin() + at_, more.begin(), more.end());
+            start_file(std::string_view(), path, dir_of(path), line_depth() + 1, file);
             cur_ = nullptr;
         } else if (k == "charset") {
             if (charset_given_) return fail("'charset' is given twice");
@@ -858,7 +966,7 @@ bool parser::parse_top() {
             w.*(f->field) = static_cast<int32_t>(v);
             if (f->field == &world::start_board || f->field == &world::game_over_board ||
                 f->field == &world::respawn_board)
-                board_refs_.push_back({cur_->file + ":" + std::to_string(cur_->number) + ": ", f->field});
+                board_refs_.push_back({where(*cur_), f->field});
         }
     }
     return message.empty();
@@ -917,14 +1025,27 @@ int parse_world_source(const char *path, world_source &out, const text_options &
     std::string file = path;
     struct stat st;
     if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) file += "/world.txt";
-    std::vector<uint8_t> data;
-    std::string why;
-    if (!load_file(file, data, source_file_limit, &why)) {
-        message = file + ": cannot be read: " + why;
+    size_t size = 0;
+    int status = file_ok;
+    FILE *stream = open_source(file, source_file_limit, size, status);
+    if (!stream) {
+        message = file + ": cannot be read: " + file_status_text(status, source_file_limit, errno);
         return 2;
     }
-    return parse_world_text(std::string(data.begin(), data.end()), file.c_str(), dir_of(file).c_str(), out,
-                            options, message);
+    // Read a line at a time: a large source is never held whole.
+    parser p(out, options);
+    bool ok = false;
+    try {
+        ok = p.run(stream, size, file, dir_of(file));
+    } catch (const std::bad_alloc &) {
+        // What was made so far belongs to `out` and goes with it.
+        p.message = file + ": not enough memory for the world it describes";
+    }
+    if (!ok) {
+        message = p.message;
+        return 2;
+    }
+    return 0;
 }
 
 } // namespace vtl

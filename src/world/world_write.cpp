@@ -40,6 +40,29 @@ const char *record_too_big(const board &b) {
 
 // Assembles the whole file in memory; false with the reason when the world
 // cannot be stored in this format.
+// More bytes than the file can take (planes at most twice their length run
+// encoded, records at most a fixed part and their texts), counters and
+// strings of a save aside. Reserving it makes the buffer once: a growing
+// vector of a large world holds its old and its doubled copy at once. The
+// part never written is never touched, so it costs no memory.
+size_t file_size_bound(const world &w) {
+    size_t bound = size_t(64) << 10;
+    bound += static_cast<size_t>(w.world_robot.program_size) + 4 * w.world_robot.stack.size() + 1024;
+    for (int i = 0; i < w.board_count; i++) {
+        const board *b = w.boards[i];
+        if (!b) continue;
+        size_t area = static_cast<size_t>(b->width) * b->height;
+        size_t overlay = b->overlay_char_plane.size() + b->overlay_color_plane.size();
+        bound += 4096 + 12 * area + 2 * overlay;
+        for (const robot *r : b->robots)
+            if (r) bound += 1024 + static_cast<size_t>(r->program_size) + 4 * r->stack.size();
+        for (const scroll *sc : b->scrolls)
+            if (sc) bound += 64 + static_cast<size_t>(sc->text_size);
+        bound += 64 * b->sensors.size();
+    }
+    return bound;
+}
+
 bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string &why) {
     for (int i = 0; i < w.board_count; i++) {
         board *b = w.boards[i];
@@ -67,6 +90,7 @@ bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string 
         why = "a world holds 1 to 255 boards";
         return false;
     }
+    out.data.reserve(file_size_bound(w));
     if (is_save) {
         out.write_bytes("VTS", 3);
         out.write_byte(2);

@@ -54,6 +54,12 @@ printf 'log one\nwait 3\nlog two\n' > noquit.txt
 "$PLAYER" headless=1 input_script=noquit.txt > out.txt || fail "script without quit exited $?"
 grep -q "two" out.txt || fail "script stopped early"
 
+# With no startup_file and no world of that name here, the bundled world
+# beside the player is the title world.
+printf 'wait 5\nscreen title.txt\nquit\n' > title.txt.run
+"$PLAYER" headless=1 input_script=title.txt.run || fail "title run exited $?"
+grep -q 'V A N T O R E L' title.txt || fail "the bundled world's title screen is not shown"
+
 # Same seed and script: byte-for-byte the same output, times included.
 printf 'log a\nwait 10\ntype hello\nlog b\ntap escape\n' > same.txt
 "$PLAYER" headless=1 random_seed=7 input_script=same.txt > run1.txt
