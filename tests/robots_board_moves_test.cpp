@@ -237,6 +237,14 @@ TEST(RobotBoardMoves, ActingOnNeighbours) {
     }
 }
 
+// A copy beside the robot blocks its way at once: the next command sees it.
+TEST(RobotBoardMoves, ADuplicateBesideTheRobotBlocksItsWayAtOnce) {
+    auto bw = make_board_world(robot_board("@.R..\n", "duplicate self east\nif blocked east then \"b\"\nend\n: b\nset \"b\" 1\n"));
+    turn(*bw);
+    EXPECT_EQ(bw->id(3, 0), thing_robot);
+    EXPECT_EQ(counter(*bw, "b"), 1);
+}
+
 TEST(RobotBoardMoves, RotateAndCopyRobotFromADirection) {
     auto bw = make_board_world(robot_board(".g..\n.R..\n...@\n", "rotatecw\nend\n"));
     turn(*bw);
