@@ -383,7 +383,14 @@ TEST_F(builtin_test, Arithmetic) {
     EXPECT_EQ(get("sin1"), 100);
     set("c_divisions", 0);
     set("divider", 0);
-    for (const char *n : {"sin5", "cos5", "tan5", "asin5", "acos5"}) EXPECT_EQ(get(n), 0) << n;
+    for (const char *n : {"sin5", "cos5", "tan5", "asin5", "acos5", "atan5"}) EXPECT_EQ(get(n), 0) << n;
+    // With a divider of 0 the arc tangent is still the angle of (divider, n):
+    // a quarter circle either way, 0 for 0.
+    set("c_divisions", 360);
+    EXPECT_EQ(get("atan5"), 90);
+    EXPECT_EQ(get("atan-5"), -90);
+    EXPECT_EQ(get("atan0"), 0);
+    EXPECT_EQ(get("asin5"), 0);
 }
 
 TEST_F(builtin_test, SingleBitsOfInt) {

@@ -2,6 +2,7 @@
 // player on the active board.
 #include "engine/board_cells.h"
 #include "engine/movement.h"
+#include "robots/board_ops.h"
 #include "world/cells.h"
 
 namespace vtl {
@@ -120,11 +121,24 @@ void locate_player(world &w) {
             return;
         }
     }
-    // No floor anywhere: the player goes into the corner. What stood there
-    // stays in its table until the board commands' own placement exists.
+    // No floor anywhere: the player goes into the corner, and the robot,
+    // scroll or sensor that stood there goes with its record.
     w.player_x = 0;
     w.player_y = 0;
-    place_thing_at(w, 0, thing_player, 0, 0);
+    int corner = b.id_plane[0];
+    int number = b.param_plane[0];
+    if (is_robot_id(corner) && (!board_robot(b, number) || number == w.turn_robot)) {
+        // A robot whose turn is running on its record is left off the board
+        // rather than freed under the interpreter; it never runs again from
+        // a cell. A damaged cell naming no board robot has nothing to free
+        // (and must never reach the global robot).
+        place_thing_at(w, 0, thing_player, 0, 0);
+        return;
+    }
+    put_at(w, thing_player, 0, 0, 0, 0);
+    // A sensor slips under a player placed on it; with its record gone it
+    // must not stay there to surface later as a sensor of no one.
+    if (corner == thing_sensor && b.under_id_plane[0] == thing_sensor) remove_under(w, 0, 0);
 }
 
 } // namespace vtl
