@@ -156,6 +156,29 @@ TEST_F(MessageCommands, ColourCodedAndCentredBoxLines) {
     EXPECT_NE(row_text(f, 15, 72, 1), "x");
 }
 
+TEST_F(MessageCommands, ASubroutineChosenInTheBoxReturnsRightAfterTheBox) {
+    struct row {
+        const char *keys;
+        int sub, a, b;
+    } rows[] = {
+        {"tap down\ntap return\n", 1, 1, 1},
+        // A label that does not exist: on after the box.
+        {"tap down\ntap down\ntap return\n", 0, 1, 1},
+        {"tap escape\n", 0, 1, 1},
+    };
+    for (const row &r : rows) {
+        auto bw = make_board_world(fixture("[ \"x\"\n? \"#sub\" \"Call\"\n? \"#none\" \"Nothing\"\n"
+                                           "set \"a\" 1\nset \"b\" 1\nend\n"
+                                           ": \"#sub\"\nset \"s\" 1\ngoto \"#return\"\n"));
+        script(r.keys);
+        run(bw->w);
+        EXPECT_EQ(get(bw->w, "s"), r.sub) << r.keys;
+        EXPECT_EQ(get(bw->w, "a"), r.a) << r.keys;
+        EXPECT_EQ(get(bw->w, "b"), r.b) << r.keys;
+        vtl::script_stop();
+    }
+}
+
 TEST_F(MessageCommands, AConditionalChoiceIsShownWhenItsCounterIsSet) {
     std::string shown = box_program;
     shown.replace(shown.find("\"hidden\" 0"), 10, "\"hidden\" 1");
