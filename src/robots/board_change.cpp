@@ -1,6 +1,7 @@
 // The robot commands that sweep the whole board: changing every matching
 // cell into another thing, dropping an avalanche, moving every matching
 // thing one cell.
+#include "bytecode/codes.h"
 #include "engine/movement.h"
 #include "platform/random.h"
 #include "robots/board_ops.h"
@@ -12,8 +13,6 @@
 namespace vtl {
 
 namespace {
-
-constexpr int param_any = 256; // "p??"; bytecode/codes.h cannot come beside engine/movement.h
 
 bool is_robot(int id) { return id == thing_robot || id == thing_pushable_robot; }
 bool is_scroll(int id) { return id == thing_scroll || id == thing_sign; }
