@@ -389,3 +389,17 @@ TEST(RobotBoardAvalanche, BouldersOnlyOnOpenFloor) {
 }
 
 } // namespace
+
+TEST(RobotBoardPut, DamagedRobotCellNamingZeroLeavesTheGlobalRobot) {
+    auto bw = make_board_world(small_board);
+    world &w = bw->w;
+    robot &global = w.world_robot;
+    global.program = bw->robot(1)->program;
+    global.program_size = bw->robot(1)->program_size;
+    global.in_use = 1;
+    bw->b().param_plane[1] = 0; // the robot cell at (1, 0) now names slot 0
+    EXPECT_EQ(put_at(w, thing_gem, 0x0a, 0, 1, 0), 1);
+    EXPECT_EQ(bw->id(1, 0), thing_gem);
+    EXPECT_EQ(global.in_use, 1);
+    EXPECT_EQ(global.program_size, bw->robot(1)->program_size);
+}

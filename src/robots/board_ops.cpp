@@ -48,11 +48,13 @@ int offset_of(const board &b, int x, int y) { return x + y * b.width; }
 bool is_robot(int id) { return id == thing_robot || id == thing_pushable_robot; }
 bool is_scroll(int id) { return id == thing_scroll || id == thing_sign; }
 
-// Frees the robot, scroll or sensor record a top-layer cell names.
+// Frees the robot, scroll or sensor record a top-layer cell names. A
+// damaged cell naming robot 0 names no record of the board: slot 0 is the
+// world's global robot, which no cell may clear.
 void delete_record(board &b, int id, int param) {
-    if (is_robot(id))
-        robot_clear(b, param);
-    else if (is_scroll(id))
+    if (is_robot(id)) {
+        if (param > 0) robot_clear(b, param);
+    } else if (is_scroll(id))
         scroll_delete(b, param);
     else if (id == thing_sensor)
         sensor_delete(b, param);
