@@ -48,8 +48,11 @@ void change_cell(world &w, board &b, int at, int c2, int t2, int p2) {
     int old_id = b.id_plane[at], old_color = b.color_plane[at], old_param = b.param_plane[at];
     b.color_plane[at] = static_cast<uint8_t>(color_combine(c2, old_color));
     b.id_plane[at] = static_cast<uint8_t>(t2);
-    if (is_robot(old_id) && !is_robot(t2))
-        robot_clear(b, old_param);
+    // A damaged cell naming robot 0 names no record: slot 0 is the world's
+    // global robot, which no cell may clear.
+    if (is_robot(old_id) && !is_robot(t2)) {
+        if (old_param > 0) robot_clear(b, old_param);
+    }
     else if (is_scroll(old_id) && !is_scroll(t2))
         scroll_delete(b, old_param);
     else if (old_id == thing_sensor && t2 != thing_sensor)
