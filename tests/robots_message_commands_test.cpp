@@ -218,6 +218,18 @@ TEST_F(MessageCommands, AQuestionAnsweredBothWays) {
     }
 }
 
+TEST_F(MessageCommands, TheAnswerReachesALockedRobot) {
+    auto bw = make_board_world(fixture("lockself\nask \"Sure?\"\nset \"a\" 3\nend\n: \"yes\"\nset \"a\" 1\nend\n"));
+    script("tap return\n");
+    run(bw->w);
+    EXPECT_EQ(get(bw->w, "a"), 1);
+    // No label of that answer: the robot goes on after the question.
+    auto none = make_board_world(fixture("ask \"Sure?\"\nset \"a\" 3\nend\n: \"yes\"\nset \"a\" 1\nend\n"));
+    script("tap escape\n");
+    run(none->w);
+    EXPECT_EQ(get(none->w, "a"), 3);
+}
+
 TEST_F(MessageCommands, TheMessageLinePlacement) {
     auto bw = make_board_world(fixture("message row is 30\nset mesg column to 12\nend\n"));
     run(bw->w);
@@ -269,6 +281,8 @@ TEST_F(MessageCommands, ModuleVolumesAndFades) {
         {"volume 50\nmod fade to 100 by 0\n", 50, 100, 1},
         {"volume 100\nmod fade to 100 by 9\n", 100, 0, 0},
         {"volume 90\nmod fade out\n", 90, 0, -8},
+        {"volume 90\nmod fade in \"*\"\n", 0, 255, 8},
+        {"volume 90\nmod fade to 30 by -200\n", 90, 30, -200},
     };
     for (const row &r : rows) {
         auto bw = make_board_world(fixture(std::string(r.program) + "end\n"));
