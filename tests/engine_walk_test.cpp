@@ -71,6 +71,19 @@ TEST(WalkPlayer, PassageRecordsWhereThePlayerArrives) {
     EXPECT_EQ(bw->under_id(2, 1), thing_stairs); // the player stands on it
 }
 
+TEST(WalkPlayer, ATransportThatLetsThePlayerOutOnStairsSendsItThrough) {
+    auto bw = make_game_world("board 0 \"a\"\n size 4 1\n legend\n  . = Floor 7\n"
+                              "  @ = Player 0x1b 0 / Floor 7\n  t = Transport 15 2\n"
+                              "  > = Stairs 0x1e 1\n end\n map\n@t>.\nend\n"
+                              "board 1 \"b\"\n size 4 4\nend\n");
+    EXPECT_EQ(walk_player(bw->w, dir_east), 0);
+    EXPECT_EQ(bw->w.player_x, 2);
+    EXPECT_EQ(bw->w.transfer_kind, 2);
+    EXPECT_EQ(bw->w.transfer_board, 1);
+    EXPECT_EQ(bw->w.transfer_id, thing_stairs);
+    EXPECT_EQ(bw->w.transfer_color, 0x1e);
+}
+
 TEST(WalkPlayer, HostileWithRestartWhenHurtIsRemovedButNotEntered) {
     auto bw = beside("Snake 2 0", 1);
     bw->w.thing_damage[thing_snake] = 3;

@@ -73,6 +73,18 @@ int walk_into_harmful(world &w, int x, int y, int d, int t, int param) {
     return 0;
 }
 
+// Stepping onto a passage: its sound, and the board change when it leads
+// to another board that exists.
+void enter_passage(world &w, int id, int color, int param) {
+    play_effect(passage_effect);
+    int target = passage_target(w, param);
+    if (target < 0) return;
+    w.transfer_kind = 2;
+    w.transfer_board = target;
+    w.transfer_id = id;
+    w.transfer_color = color;
+}
+
 int walk_onto_touchable(world &w, int x, int y, int d, int t) {
     board &b = *w.active_board;
     int kept_id = w.player_under_id, kept_color = w.player_under_color;
@@ -89,6 +101,11 @@ int walk_onto_touchable(world &w, int x, int y, int d, int t) {
         w.player_under_param = kept_param;
         locate_player(w);
         set_moved_bits(b, d);
+        // A transport that lets the player out onto a passage sends it on,
+        // as stepping onto it would.
+        int at = w.player_x + w.player_y * b.width;
+        if (thing_has(b.under_id_plane[at], prop_passage))
+            enter_passage(w, b.under_id_plane[at], b.under_color_plane[at], b.under_param_plane[at]);
     } else {
         set_player_cell(w, x, y, d);
     }
@@ -135,14 +152,7 @@ int walk_player(world &w, int d) {
         return 1;
     }
     if (thing_has(t, prop_passage)) {
-        play_effect(passage_effect);
-        int target = passage_target(w, param);
-        if (target >= 0) {
-            w.transfer_kind = 2;
-            w.transfer_board = target;
-            w.transfer_id = t;
-            w.transfer_color = b.color_plane[offset];
-        }
+        enter_passage(w, t, b.color_plane[offset], param);
         set_player_cell(w, x, y, d);
         return 1;
     }
