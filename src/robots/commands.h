@@ -24,6 +24,7 @@ namespace vtl {
 
 struct world;
 struct robot;
+struct counter;
 
 // How a command ends.
 enum class command_result : uint8_t {
@@ -96,6 +97,11 @@ char *argument_interpolated(turn_state &t, int index, char *out);
 // The same text without copying when nothing in it needs replacing: the
 // argument's own text, or out (interp_size) holding the interpolation.
 const char *argument_text(turn_state &t, int index, char *out);
+// The target of a counter command: argument_text's text, and *found the
+// list's counter it names when no built-in counter or string takes the
+// name (then the counter_*_at operations apply), else null (the named
+// operations). Remembered by the robot between passes.
+const char *argument_counter(turn_state &t, int index, char *out, counter **found);
 // The text of a value as the variable commands need it: a number's
 // printing, or the interpolated text, or the value of the string it names.
 // Returns the length; the bytes are in out (interp_size) or, for a string's
