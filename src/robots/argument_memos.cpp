@@ -16,20 +16,13 @@ namespace vtl {
 
 namespace {
 
-constexpr size_t memo_total = 16;
-
-enum : uint8_t { memo_unused, memo_counter, memo_label };
-
-size_t memo_slot(int position) { return (static_cast<uint32_t>(position) * 0x9e3779b1u) >> 28; }
-static_assert(memo_total == 16, "memo_slot gives four bits");
-
 // The robot's memo of this argument for this use, made afresh (text
 // scanned, made set) when it has none.
 argument_memo &memo_of(turn_state &t, int index, uint8_t kind, const char *text, bool &made) {
     robot &r = t.r;
     int position = t.arguments[index];
-    if (r.argument_memos.size() != memo_total) r.argument_memos.assign(memo_total, argument_memo{});
-    argument_memo &m = r.argument_memos[memo_slot(position)];
+    if (r.argument_memos.size() != argument_memo_total) r.argument_memos.assign(argument_memo_total, argument_memo{});
+    argument_memo &m = r.argument_memos[argument_memo_slot(position)];
     made = !(m.position == position && m.kind == kind && m.version == t.w.version);
     if (!made) return m;
     m = argument_memo{};
@@ -74,6 +67,12 @@ counter_naming argument_counter_memo(turn_state &t, int index, counter **found) 
 }
 
 bool argument_label_memo(turn_state &t, int index, int *target) {
+    if (const argument_memo *m = argument_memo_of(t, index, memo_label)) {
+        // Only plain names not starting with '#' are kept with a target.
+        if (!m->plain) return false;
+        *target = m->target;
+        return true;
+    }
     if (argument_bytes(t, index)[0] == 0) return false; // a number: its printing is the name
     const char *text = argument_raw_text(t, index);
     if (text[0] == '#') return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "robots/commands.h"
+#include "world/world.h"
 
 namespace vtl {
 
@@ -24,6 +25,35 @@ enum class counter_naming : uint8_t {
                   // there is none yet)
 };
 counter_naming argument_counter_memo(turn_state &t, int index, counter **found);
+
+// The memo table's size and the uses a memo records.
+constexpr size_t argument_memo_total = 16;
+enum : uint8_t { memo_unused, memo_counter, memo_label };
+
+inline size_t argument_memo_slot(int position) {
+    static_assert(argument_memo_total == 16, "the slot takes four bits");
+    return (static_cast<uint32_t>(position) * 0x9e3779b1u) >> 28;
+}
+
+// The robot's memo of this argument for this use, or null when it has none.
+inline argument_memo *argument_memo_of(const turn_state &t, int index, uint8_t kind) {
+    robot &r = t.r;
+    if (r.argument_memos.size() != argument_memo_total) return nullptr;
+    int position = t.arguments[index];
+    argument_memo &m = r.argument_memos[argument_memo_slot(position)];
+    return m.position == position && m.kind == kind && m.version == t.w.version ? &m : nullptr;
+}
+
+// argument_counter_memo for a string argument, with its commonest case (a
+// counter of the list, already found) worked out where it is called.
+inline counter_naming argument_counter_quick(turn_state &t, int index, counter **found) {
+    const argument_memo *m = argument_memo_of(t, index, memo_counter);
+    if (m && m->plain && !m->named && m->epoch == t.w.counter_epoch && m->found) {
+        *found = m->found;
+        return counter_naming::in_list;
+    }
+    return argument_counter_memo(t, index, found);
+}
 
 // For a label argument whose text needs no interpolation and does not start
 // with '#': true, with *target label_lookup's result. False otherwise.

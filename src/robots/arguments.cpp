@@ -45,7 +45,7 @@ int32_t argument_value(turn_state &t, int index) {
     if (a[0] == 0) return static_cast<int16_t>(a[1] | (a[2] << 8));
     // eval_param's steps, with what the memo already knows skipped.
     counter *c = nullptr;
-    switch (argument_counter_memo(t, index, &c)) {
+    switch (argument_counter_quick(t, index, &c)) {
     case counter_naming::interpolated: return eval_param(t.w, a, t.id);
     case counter_naming::by_name: return counter_get(t.w, reinterpret_cast<const char *>(a + 1), t.id);
     case counter_naming::in_list: break;
@@ -72,7 +72,7 @@ const char *argument_counter(turn_state &t, int index, char *out, counter **foun
     const uint8_t *a = argument_bytes(t, index);
     if (a[0] == 0) return argument_interpolated(t, index, out);
     const char *text = reinterpret_cast<const char *>(a + 1);
-    if (argument_counter_memo(t, index, found) == counter_naming::interpolated)
+    if (argument_counter_quick(t, index, found) == counter_naming::interpolated)
         return interpolate(t.w, text, t.id, out);
     return text;
 }
