@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
     std::vector<uint8_t> body(data + 1, data + size);
     std::vector<int16_t> out(2 * 1000);
+    vtl::sound_stream *module = nullptr;
     switch (data[0] % 3) {
     case 0: {
         vtl::wav_sound sound;
@@ -39,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     case 1: {
         std::lock_guard<std::mutex> hold(vtl::audio_state.audio_lock);
-        if (vtl::sound_stream *s = vtl::open_module_stream(std::move(body)))
-            vtl::append_stream(s, 255, 1);
+        if ((module = vtl::open_module_stream(std::move(body)))) vtl::append_stream(module, 255, 1);
         break;
     }
     default: {
@@ -50,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     }
     vtl::audio_render(out.data(), 1000);
+    // One module plays at a time, as in the player (a new one replaces the
+    // old): the module library's player is a single global one.
+    if (module) {
+        std::lock_guard<std::mutex> hold(vtl::audio_state.audio_lock);
+        vtl::close_stream(module);
+    }
     vtl::stop_samples();
     vtl::clear_notes();
     return 0;

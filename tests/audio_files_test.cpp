@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <tremor/ivorbisfile.h>
 
+#include "audio/module_stream.h"
+#include "audio/mixer.h"
 #include "audio/wav_stream.h"
 
 namespace vtl::test {
@@ -219,6 +221,26 @@ TEST_F(files_test, CompressedWavPlaysThroughTheFallback) {
     EXPECT_EQ(ms.rate, 11025u);
     EXPECT_EQ(ms.channels, 2);
     EXPECT_GT(ms.samples.size(), 2u * 5000);
+}
+
+// An MTM module that made the module library's mixer read outside a sample
+// (found by fuzzing: 120 channels, a loop far past an empty sample): more
+// than 32 channels is refused, and loops are cut to their sample.
+TEST_F(files_test, DamagedMtmModulesAreRefusedOrMended) {
+    std::vector<uint8_t> file =
+        read_file(std::string(VTL_SOURCE_DIR) + "/fuzz/corpus/audio_sound/module_mtm_loop_past_sample");
+    ASSERT_GT(file.size(), 100u);
+    std::vector<uint8_t> body(file.begin() + 1, file.end()); // after the fuzz target's selector byte
+    {
+        std::lock_guard<std::mutex> hold(audio_state.audio_lock);
+        EXPECT_EQ(open_module_stream(std::vector<uint8_t>(body)), nullptr);
+    }
+    body[33] = 8; // channels
+    write_file("song.mtm", body);
+    start_module("song.mtm");
+    EXPECT_TRUE(module_is_playing()); // mended, not refused
+    render(4096);                     // the loop past the sample would be read here
+    stop_module();
 }
 
 TEST_F(files_test, SamIsConvertedToWavBesideIt) {

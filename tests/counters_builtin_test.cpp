@@ -383,7 +383,14 @@ TEST_F(builtin_test, Arithmetic) {
     EXPECT_EQ(get("sin1"), 100);
     set("c_divisions", 0);
     set("divider", 0);
-    for (const char *n : {"sin5", "cos5", "tan5", "asin5", "acos5"}) EXPECT_EQ(get(n), 0) << n;
+    for (const char *n : {"sin5", "cos5", "tan5", "asin5", "acos5", "atan5"}) EXPECT_EQ(get(n), 0) << n;
+    // With a divider of 0 the arc tangent is still the angle of (divider, n):
+    // a quarter circle either way, 0 for 0.
+    set("c_divisions", 360);
+    EXPECT_EQ(get("atan5"), 90);
+    EXPECT_EQ(get("atan-5"), -90);
+    EXPECT_EQ(get("atan0"), 0);
+    EXPECT_EQ(get("asin5"), 0);
 }
 
 TEST_F(builtin_test, SingleBitsOfInt) {
@@ -434,6 +441,22 @@ TEST_F(builtin_test, GlyphRowsAndPixels) {
     set("CHAR_Y", -112 + 16);
     set("pixel", 1);
     EXPECT_EQ(get_glyph_row(33, 2), 0x10);
+    // Reading goes by the glyph number: past the right edge it runs on into
+    // the next row of glyphs, and below the image round to the top.
+    struct row {
+        int x, y, glyph, glyph_row;
+        uint8_t bit;
+    } reads[] = {{256 + 11, 16, 65, 2, 0x10}, {8 + 3, 112 + 16, 33, 2, 0x10}, {300, 0, 37, 0, 0x08},
+                 {1000, 13, 125, 13, 0x80}};
+    for (const row &r : reads) {
+        set_glyph_row(r.glyph, r.glyph_row, 0);
+        set("CHAR_X", r.x);
+        set("CHAR_Y", r.y);
+        EXPECT_EQ(get("pixel"), 0) << r.x << "," << r.y;
+        set_glyph_row(r.glyph, r.glyph_row, r.bit);
+        EXPECT_EQ(get("pixel"), 1) << r.x << "," << r.y;
+        set_glyph_row(r.glyph, r.glyph_row, 0);
+    }
 }
 
 TEST_F(builtin_test, ColoursOfTheModeOnly) {
@@ -590,6 +613,15 @@ TEST_F(builtin_test, TheFilesRobotsHoldOpen) {
     EXPECT_EQ(get("fread_counter"), 258);
     set("fread_pos", 6);
     EXPECT_EQ(get("fread_counter"), static_cast<int32_t>(0xFFFFFF41)); // the missing byte spoils it
+    // Every missing byte counts as -1 in its place.
+    set("fread_pos", 7);
+    EXPECT_EQ(get("fread_counter"), -1 - 256);
+    set("fread_pos", 7);
+    w.version = 0x252;
+    EXPECT_EQ(get("fread_counter"), -1 - 256 - 65536 - 16777216);
+    set("fread_pos", 5);
+    EXPECT_EQ(get("fread_counter"), 1 + 0x4100 - 65536 - 16777216);
+    w.version = 0x251;
     set("fread_pos", -1);
     EXPECT_EQ(get("fread"), -1);
     // Reading an operation's name only records what is asked for.

@@ -7,6 +7,7 @@
 #include "engine/player.h"
 #include "game_support.h"
 #include "input/input_state.h"
+#include "display/graphics_state.h"
 #include "world/cells.h"
 
 using namespace vtl;
@@ -244,6 +245,28 @@ TEST(BoardChange, MusicOfTheNewBoardIsStartedNextCycleAndTimeReset) {
     EXPECT_EQ(mod_change_pending, 1);
     EXPECT_EQ(supply(*bw, "TIME"), 40);
     mod_change_pending = 0;
+}
+
+TEST(CycleDrawing, FrameAroundTheWindowAndNoPlayerOnTheTitle) {
+    auto bw = make_game_world("board 0 \"a\"\n size 6 3\n view 2 3 6 3\n legend\n"
+                              "  . = Floor 7\n  @ = Player 0x1b 0 / Floor 7\n end\n"
+                              " map\n......\n.@....\n......\nend\n");
+    bw->w.border_color = 8;
+    auto at = [](int x, int y) { return graphics_state.cells[y * 80 + x].char_index; };
+    draw_game_screen(bw->w, 1);
+    EXPECT_EQ(at(0, 0), 177); // filled rows above (the window starts at row 3)
+    EXPECT_EQ(at(1, 2), 201); // corners and edges hug the window
+    EXPECT_EQ(at(2, 2), 205);
+    EXPECT_EQ(at(8, 2), 187);
+    EXPECT_EQ(at(1, 3), 186);
+    EXPECT_EQ(at(1, 6), 200);
+    EXPECT_EQ(at(8, 6), 188);
+    EXPECT_EQ(at(9, 4), 177);
+    EXPECT_NE(at(3, 4), 32); // in play the player is seen
+    draw_game_screen(bw->w, 0);
+    for (int i = 318; i <= 321; i++) EXPECT_EQ(bw->w.thing_chars[i], 32);
+    EXPECT_EQ(bw->w.thing_chars[322], 0);
+    EXPECT_EQ(at(3, 4), 32); // on the title the player is a blank
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // rotation, seek_dir, resolve_dir and the repair of the player's position.
 #include <gtest/gtest.h>
 
+#include "engine/board_update.h"
 #include "engine/movement.h"
 #include "engine_support.h"
 #include "world/cells.h"
@@ -294,6 +295,45 @@ TEST(Movement, LocatePlayerRepairsThePosition) {
     EXPECT_EQ(e.w.player_x, 0);
     EXPECT_EQ(e.w.player_y, 0);
     EXPECT_EQ(walls.id_plane[0], thing_player);
+}
+
+// With no floor anywhere the player goes into the corner, and a robot,
+// scroll or sensor standing there is deleted with its record; a sensor must
+// not stay under the player to surface later naming no one.
+TEST(Movement, LocatePlayerInTheCornerTakesTheRecordThere) {
+    engine_world e;
+    e.load("corner.txt");
+    struct corner_case {
+        const char *board, *after;
+    };
+    const corner_case cases[] = {
+        {"robot corner", "robot corner after"},
+        {"scroll corner", "robot corner after"},
+        {"sensor corner", "sensor corner after"},
+    };
+    for (const corner_case &c : cases) {
+        SCOPED_TRACE(c.board);
+        board &b = e.use(c.board);
+        locate_player(e.w);
+        EXPECT_EQ(e.w.player_x, 0);
+        EXPECT_EQ(e.w.player_y, 0);
+        EXPECT_EQ(plane_differences(b, *e.find(c.after)), "");
+        EXPECT_EQ(b.robots.size() > 1 ? b.robots[1] : nullptr, nullptr);
+        EXPECT_EQ(b.scrolls.size() > 1 ? b.scrolls[1] : nullptr, nullptr);
+        EXPECT_EQ(b.sensors.size() > 1 ? b.sensors[1] : nullptr, nullptr);
+    }
+}
+
+// The robot in the corner finds the player missing during its own turn: its
+// record must outlive the turn (the sanitizer build catches a freed one).
+TEST(Movement, LocatePlayerKeepsTheRecordOfTheRobotTakingItsTurn) {
+    engine_world e;
+    e.load("corner.txt");
+    board &b = e.use("running corner");
+    board_update(e.w);
+    EXPECT_EQ(b.id_plane[0], thing_player);
+    EXPECT_EQ(counter_get(e.w, "turns", 0), 1);
+    EXPECT_EQ(e.w.turn_robot, 0);
 }
 
 } // namespace

@@ -192,12 +192,34 @@ TEST(RobotBoardCommands, CopyRobotTakesTheOthersProgramAndName) {
 }
 
 TEST(RobotBoardCommands, CopyRobotFromCoordinatesIgnoresItself) {
-    auto bw = make_board_world(one_robot("copyrobot 1 1\ninc \"mine\" 1\ncopyrobot 0 2\n"));
-    run_robots(*bw); // its own cell: nothing is copied, the turn ends
+    auto bw = make_board_world(one_robot("copyrobot 1 1\ninc \"mine\" 1\n"));
+    for (int i = 0; i < 3; i++) run_robots(*bw); // its own cell: nothing is copied, the turn ends there
     EXPECT_STREQ(bw->robot(1)->name, "bot");
+    EXPECT_EQ(bw->robot(1)->program_line, 1);
+    EXPECT_EQ(counter_get(bw->w, "mine", 1), 0);
+    auto other = make_board_world(one_robot("copyrobot 0 2\ninc \"mine\" 1\n"));
+    run_robots(*other);
+    EXPECT_STREQ(other->robot(1)->name, "other");
+}
+
+// With nothing to copy the robot stays on the command and tries again every
+// turn, so it copies a robot as soon as one is there to copy.
+TEST(RobotBoardCommands, CopyRobotWithNothingToCopyWaitsOnTheCommand) {
+    const char *forms[] = {"copyrobot \"nobody\"", "copyrobot \"bot\"", "copyrobot 2 1", "copyrobot from east",
+                           "copyrobot from north", "copyrobot from idle"};
+    for (const char *form : forms) {
+        auto bw = make_board_world(one_robot(std::string(form) + "\ninc \"mine\" 1\n"));
+        for (int i = 0; i < 3; i++) run_robots(*bw);
+        EXPECT_EQ(counter_get(bw->w, "mine", 1), 0) << form;
+        EXPECT_EQ(bw->robot(1)->program_line, 1) << form;
+        EXPECT_STREQ(bw->robot(1)->name, "bot") << form;
+    }
+    auto bw = make_board_world(one_robot("copyrobot \"nobody\"\ninc \"mine\" 1\n"));
     run_robots(*bw);
-    EXPECT_EQ(counter_get(bw->w, "mine", 1), 1);
-    EXPECT_STREQ(bw->robot(1)->name, "other");
+    robot_rename(bw->b(), *bw->robot(2), "nobody");
+    run_robots(*bw);
+    EXPECT_STREQ(bw->robot(1)->name, "nobody");
+    EXPECT_EQ(bw->robot(1)->program, bw->robot(2)->program);
 }
 
 } // namespace

@@ -237,21 +237,27 @@ TEST(RobotBoardMoves, ActingOnNeighbours) {
     }
 }
 
+// A copy beside the robot blocks its way at once: the next command sees it.
+TEST(RobotBoardMoves, ADuplicateBesideTheRobotBlocksItsWayAtOnce) {
+    auto bw = make_board_world(robot_board("@.R..\n", "duplicate self east\nif blocked east then \"b\"\nend\n: b\nset \"b\" 1\n"));
+    turn(*bw);
+    EXPECT_EQ(bw->id(3, 0), thing_robot);
+    EXPECT_EQ(counter(*bw, "b"), 1);
+}
+
 TEST(RobotBoardMoves, RotateAndCopyRobotFromADirection) {
     auto bw = make_board_world(robot_board(".g..\n.R..\n...@\n", "rotatecw\nend\n"));
     turn(*bw);
     EXPECT_EQ(bw->id(2, 0), thing_gem); // north moved on to north-east
     EXPECT_EQ(bw->id(1, 0), thing_space);
     // Robot 2 ("other") stands east of robot 1.
-    std::string text = robot_board(".RQ@\n", "copyrobot from west\ninc \"mine\" 1\ncopyrobot from east\n");
+    std::string text = robot_board(".RQ@\n", "copyrobot from east\ninc \"mine\" 1\n");
     text.insert(text.find("  end\n  map"), "    Q = Robot 0x0e 2\n");
     text.insert(text.rfind("end\n"), "  robot 2\n    name \"other\"\n    source\n      inc \"theirs\" 1\n"
                                       "      end\n    endsource\n  end\n");
     auto copy = make_board_world(text);
-    turn(*copy); // nothing to the west: the robot goes on, but the turn ends
+    turn(*copy); // the copy is made and the turn ends
     EXPECT_EQ(counter(*copy, "mine"), 0);
-    turn(*copy);
-    EXPECT_EQ(counter(*copy, "mine"), 1);
     EXPECT_STREQ(copy->robot(1)->name, "other");
     EXPECT_EQ(copy->robot(1)->program, copy->robot(2)->program);
     turn(*copy);

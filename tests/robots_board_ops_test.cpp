@@ -318,6 +318,9 @@ TEST(RobotBoardChange, BoardWideChanges) {
         {"foreground selects", 256 + 4, thing_floor, param_any, 0x02, thing_gem, 7, 4, 0, thing_gem, 0x02, 7},
         {"foreground misses", 256 + 5, thing_floor, param_any, 0x02, thing_gem, 7, 4, 0, thing_floor, 0x04, 0},
         {"parameter misses", 288, thing_floor, 3, 0x02, thing_gem, 7, 4, 0, thing_floor, 0x04, 0},
+        // A parameter from a counter is compared whole, not by its low byte.
+        {"parameter 512 misses", 288, thing_floor, 512, 0x02, thing_gem, 7, 4, 0, thing_floor, 0x04, 0},
+        {"parameter -256 misses", 288, thing_floor, -256, 0x02, thing_gem, 7, 4, 0, thing_floor, 0x04, 0},
         {"explosion parameter", 288, thing_carpet, param_any, 288, thing_explosion, 0xff, 5, 0, thing_explosion, 0x06, 0xf3},
         {"energizer restarts", 288, thing_carpet, param_any, 288, thing_energizer, 9, 5, 0, thing_energizer, 0x06, 0},
         {"to space shows the floor", 288, thing_boulder, param_any, 0x01, thing_space, 0, 3, 1, thing_floor, 0x07, 0},

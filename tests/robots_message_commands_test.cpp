@@ -82,6 +82,41 @@ TEST_F(MessageCommands, ADialogueBoxSendsTheRobotToTheChosenLabel) {
     }
 }
 
+TEST_F(MessageCommands, TheWheelAndClicksMoveThroughTheBox) {
+    // Cells are 8 x 14 pixels of the 640 x 350 frame: y 189 is on row 13,
+    // 175 on row 12, 147 on row 10. Without a system pointer the warp to row
+    // 12 does nothing, so the script moves there itself.
+    struct row {
+        const char *events;
+        int went, after;
+    } rows[] = {
+        // A click a row below the middle moves one line on; one on row 12 selects.
+        {"mouse_move 164 189\nmouse_press 1\nmouse_release 1\nmouse_move 164 175\nmouse_press 1\n"
+         "mouse_release 1\n", 1, 0},
+        // Two rows below: over the label and the hidden choice to "Go right".
+        {"mouse_move 164 203\nmouse_press 1\nmouse_release 1\nmouse_move 164 175\nmouse_press 1\n"
+         "mouse_release 1\n", 2, 0},
+        // Two rows above the last line.
+        {"tap end\nmouse_move 164 147\nmouse_press 3\nmouse_release 3\nmouse_move 164 175\nmouse_press 3\n"
+         "mouse_release 3\n", 1, 0},
+        // Clicks outside the text area change nothing; Enter then closes on the text line.
+        {"mouse_move 20 189\nmouse_press 1\nmouse_release 1\nmouse_move 164 280\nmouse_press 1\n"
+         "mouse_release 1\ntap return\n", 0, 1},
+        // The wheel: down three lines (to "Bye."), up three, then down one.
+        {"mouse_press 5\nmouse_release 5\ntap up\ntap return\n", 2, 0},
+        {"mouse_press 5\nmouse_release 5\nmouse_press 4\nmouse_release 4\ntap down\ntap return\n", 1, 0},
+    };
+    for (const row &r : rows) {
+        auto bw = make_board_world(fixture(box_program));
+        vtl::world &w = bw->w;
+        script(r.events);
+        try { run(w); } catch (script_over &) { ADD_FAILURE() << "box still open " << r.events; }
+        EXPECT_EQ(get(w, "went"), r.went) << r.events;
+        EXPECT_EQ(get(w, "after"), r.after) << r.events;
+        vtl::script_stop();
+    }
+}
+
 TEST_F(MessageCommands, TheBoxShowsItsLinesAroundTheCurrentOne) {
     auto bw = make_board_world(fixture(box_program));
     vtl::world &w = bw->w;
@@ -100,6 +135,25 @@ TEST_F(MessageCommands, TheBoxShowsItsLinesAroundTheCurrentOne) {
     EXPECT_EQ(row_text(f, 15, 8, 5), "Bye. ");
     EXPECT_EQ(row_text(f, 16, 8, 64), std::string(64, ' '));
     EXPECT_EQ(row_text(f, 20, 21, 5), "\x12:Scr");
+}
+
+TEST_F(MessageCommands, ColourCodedAndCentredBoxLines) {
+    std::string long_text(70, 'x');
+    auto bw = make_board_world(fixture("& \"~eHi there\"\n% \"@1~ab\"\n% \"~c" + long_text + "\"\n"
+                                       "[ \"" + long_text + "\"\nend\n"));
+    script("tap escape\n");
+    frames.clear();
+    run(bw->w);
+    ASSERT_GE(frames.size(), 2u);
+    const presented_frame &f = frames[1];
+    // Centred on the text without its codes: 8 characters from column 36.
+    EXPECT_EQ(row_text(f, 12, 35, 10), " Hi there ");
+    EXPECT_EQ(row_text(f, 13, 8, 2), "b ");
+    // 64 characters shown, the codes not counted.
+    EXPECT_EQ(row_text(f, 14, 8, 64), std::string(64, 'x'));
+    EXPECT_EQ(row_text(f, 15, 8, 64), std::string(64, 'x'));
+    EXPECT_NE(row_text(f, 14, 72, 1), "x");
+    EXPECT_NE(row_text(f, 15, 72, 1), "x");
 }
 
 TEST_F(MessageCommands, AConditionalChoiceIsShownWhenItsCounterIsSet) {

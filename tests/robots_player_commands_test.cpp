@@ -234,9 +234,11 @@ TEST(PlayerCommands, TheAppearanceTable) {
     auto bw = make_board_world(fixture("change char id 454 to 10\nchange char id 455 to 11\nchange char id -1 to 12\n"
                                        "bulletn 94\nenemy bullete 62\nplayer char 2\nplayer char west 3\n"
                                        "change thick arrow char south 5\nplayer bulletcolor c0e\n"
-                                       "missilecolor c1?\nend\n"));
+                                       "missilecolor c1?\nneutral bulletcolor c?4\nenemy bulletcolor c??\nend\n"));
     vtl::world &w = bw->w;
     w.missile_hue = 0x07;
+    w.bullet_hues[1] = 0x1f;
+    w.bullet_hues[2] = 0x2b;
     uint8_t damage_before[128];
     std::copy(w.thing_damage, w.thing_damage + 128, damage_before);
     vtl::robot_turn(w, 1, 1, 1);
@@ -251,6 +253,9 @@ TEST(PlayerCommands, TheAppearanceTable) {
     EXPECT_EQ(w.thing_chars[251], 5);
     EXPECT_EQ(w.bullet_hues[0], 0x0e);
     EXPECT_EQ(w.missile_hue, 0x17);
+    // A "?" keeps that half of the hue.
+    EXPECT_EQ(w.bullet_hues[1], 0x14);
+    EXPECT_EQ(w.bullet_hues[2], 0x2b);
 }
 
 TEST(PlayerCommands, PlayerColourWhileInvincibleIsTheColourAfterwards) {

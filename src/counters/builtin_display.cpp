@@ -61,9 +61,16 @@ void set_char_byte(world &w, const builtin_counter &, const char *, int32_t valu
     set_glyph_row(counter_get(w, "CHAR", robot_id), counter_get(w, "BYTE", robot_id), static_cast<uint8_t>(value));
 }
 
+// Reading goes by the glyph number alone: a column past the image's right
+// edge runs on into the glyphs of the next image row (the number taken
+// round the 256 glyphs). Negative coordinates wrap round as for writing.
 int32_t get_pixel(world &w, const builtin_counter &, const char *, int robot_id) {
-    glyph_pixel p = pixel_at(w, robot_id);
-    return (get_glyph_row(p.glyph, p.row) & p.bit) ? 1 : 0;
+    int64_t x = counter_get(w, "CHAR_X", robot_id), y = counter_get(w, "CHAR_Y", robot_id);
+    if (x < 0) x = wrap(static_cast<int>(x), image_width);
+    if (y < 0) y = wrap(static_cast<int>(y), image_height);
+    int glyph = static_cast<int>((x / 8 + (y / 14) * 32) & 255);
+    auto bit = static_cast<uint8_t>(0x80 >> (x % 8));
+    return (get_glyph_row(glyph, static_cast<int>(y % 14)) & bit) ? 1 : 0;
 }
 
 void set_pixel(world &w, const builtin_counter &, const char *, int32_t value, int robot_id) {

@@ -37,10 +37,12 @@ int32_t request_robot(world &w, int32_t code, const char *name, int position) {
     return name_has_number(name, position) ? name_number(name, position) : -1;
 }
 
-// A byte past the end reads as -1 and spoils the whole number.
+// Each byte counts 256 times the one before it; a byte past the end counts
+// as -1, so the number is spoilt by how many bytes were missing (two
+// missing bytes of a 16-bit number read -257).
 int32_t read_bytes(std::FILE *f, int count) {
     uint32_t v = 0;
-    for (int i = 0; i < count; i++) v |= static_cast<uint32_t>(std::fgetc(f)) << (8 * i);
+    for (int i = 0; i < count; i++) v += static_cast<uint32_t>(std::fgetc(f)) << (8 * i);
     return static_cast<int32_t>(v);
 }
 

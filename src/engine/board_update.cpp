@@ -125,7 +125,9 @@ bool backward_scan(world &w, board &b) {
         if (!is_robot_id(b.id_plane[offset])) continue;
         int n = b.param_plane[offset];
         if (!board_robot(b, n)) continue;
+        w.turn_robot = n;
         robot_turn(w, -n, offset % b.width, offset / b.width);
+        w.turn_robot = 0;
         if (w.world_reloaded || w.active_board != &b) return false;
     }
     return true;
@@ -145,7 +147,9 @@ void robot_cell_turn(cell_turn &c) {
     // A cell naming a robot the board does not hold is damage: skip it
     // rather than run whatever (or the global robot) the number reaches.
     if (!board_robot(c.b, c.p)) return;
+    c.w.turn_robot = c.p;
     robot_turn(c.w, c.p, c.x, c.y);
+    c.w.turn_robot = 0;
 }
 
 void board_update(world &w) {

@@ -2,6 +2,7 @@
 // player on the active board.
 #include "engine/board_cells.h"
 #include "engine/movement.h"
+#include "robots/board_ops.h"
 #include "world/cells.h"
 
 namespace vtl {
@@ -120,11 +121,22 @@ void locate_player(world &w) {
             return;
         }
     }
-    // No floor anywhere: the player goes into the corner. What stood there
-    // stays in its table until the board commands' own placement exists.
+    // No floor anywhere: the player goes into the corner, and the robot,
+    // scroll or sensor that stood there goes with its record.
     w.player_x = 0;
     w.player_y = 0;
-    place_thing_at(w, 0, thing_player, 0, 0);
+    int corner = b.id_plane[0];
+    if (is_robot_id(corner) && b.param_plane[0] == w.turn_robot) {
+        // That robot's turn is running on its record: freeing it now would
+        // pull the record from under the interpreter. It is left off the
+        // board instead and never runs again from a cell.
+        place_thing_at(w, 0, thing_player, 0, 0);
+        return;
+    }
+    put_at(w, thing_player, 0, 0, 0, 0);
+    // A sensor slips under a player placed on it; with its record gone it
+    // must not stay there to surface later as a sensor of no one.
+    if (corner == thing_sensor && b.under_id_plane[0] == thing_sensor) remove_under(w, 0, 0);
 }
 
 } // namespace vtl

@@ -72,7 +72,6 @@ void board_change(world &w, int c1, int t1, int p1, int c2, int t2, int p2) {
     if (!b || change_refused(t1, t2)) return;
     if (param_restarts(t2)) p2 = 0;
     if (p2 != param_any) p2 &= 0xFF;
-    if (p1 != param_any) p1 &= 0xFF;
     color_selector s = color_select(c1);
     int want = change_class(t1);
     int area = b->width * b->height;

@@ -57,16 +57,12 @@ int robot_at(const turn_state &t, int x, int y) {
     return n < static_cast<int>(b.robots.size()) && b.robots[n] ? n : -1;
 }
 
-// This robot becomes a copy of robot n (when n is another robot); the copy
-// runs from its first command next turn. Without a copy the turn still
-// ends, but the robot goes on past the command rather than retrying it
-// every turn.
+// This robot becomes a copy of the source (when it is another robot); the
+// copy runs from its first command next turn. Without a source the turn
+// ends on the command, so the robot tries again next turn: it waits for a
+// robot to copy, as a persistent walk waits for its way to clear.
 result copy_from(turn_state &t, const robot *source) {
-    if (!source || source == &t.r) {
-        t.turn_over = true;
-        return done;
-    }
-    robot_copy_into(*t.w.active_board, *source, t.id);
+    if (source && source != &t.r) robot_copy_into(*t.w.active_board, *source, t.id);
     return result::ends_turn;
 }
 

@@ -458,9 +458,11 @@ result set_char_by_dir(turn_state &t) {
     return done;
 }
 
+// A colour with "?" keeps that half of the hue, as every written colour does.
 template <int type>
 result set_bullet_hue(turn_state &t) {
-    t.w.bullet_hues[type] = static_cast<uint8_t>(argument_color(t, 0));
+    uint8_t &hue = t.w.bullet_hues[type];
+    hue = static_cast<uint8_t>(color_combine(argument_color(t, 0), hue));
     return done;
 }
 

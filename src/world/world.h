@@ -318,6 +318,10 @@ struct world {
     // Flipped at the start of every board update; things that act at half
     // speed act when it has become 0. Never reset by a load.
     int32_t slow_tick;
+    // The board robot whose turn the board update is giving (0: none).
+    // Repairing the player's position never frees that robot's record while
+    // its turn still runs on it.
+    int32_t turn_robot = 0;
 };
 
 // The run's world record, from start-up to shutdown (null outside them).
