@@ -60,3 +60,18 @@ inline counter_naming argument_counter_quick(turn_state &t, int index, counter *
 bool argument_label_memo(turn_state &t, int index, int *target);
 
 } // namespace vtl
+
+namespace vtl {
+
+// argument_label_memo with a remembered label worked out where it is called.
+inline bool argument_label_quick(turn_state &t, int index, int *target) {
+    if (const argument_memo *m = argument_memo_of(t, index, memo_label)) {
+        // Only plain names not starting with '#' are kept with a target.
+        if (!m->plain) return false;
+        *target = m->target;
+        return true;
+    }
+    return argument_label_memo(t, index, target);
+}
+
+} // namespace vtl

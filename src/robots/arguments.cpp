@@ -31,15 +31,6 @@ int32_t eval_param(world &w, const uint8_t *argument, int id) {
     return counter_get(w, name, id);
 }
 
-const uint8_t *argument_bytes(const turn_state &t, int index) {
-    return t.r.program.data() + t.arguments[index];
-}
-
-uint16_t argument_code(const turn_state &t, int index) {
-    const uint8_t *a = argument_bytes(t, index);
-    return a[0] == 0 ? static_cast<uint16_t>(a[1] | (a[2] << 8)) : 0;
-}
-
 int32_t argument_value(turn_state &t, int index) {
     const uint8_t *a = argument_bytes(t, index);
     if (a[0] == 0) return static_cast<int16_t>(a[1] | (a[2] << 8));
@@ -51,11 +42,6 @@ int32_t argument_value(turn_state &t, int index) {
     case counter_naming::in_list: break;
     }
     return c ? c->value : 0;
-}
-
-const char *argument_raw_text(const turn_state &t, int index) {
-    const uint8_t *a = argument_bytes(t, index);
-    return a[0] == 0 ? "" : reinterpret_cast<const char *>(a + 1);
 }
 
 char *argument_interpolated(turn_state &t, int index, char *out) {
@@ -114,7 +100,7 @@ int argument_color(turn_state &t, int index) {
 
 bool goto_label(turn_state &t, int label_index) {
     int target = -1;
-    if (argument_label_memo(t, label_index, &target)) {
+    if (argument_label_quick(t, label_index, &target)) {
         if (message_self_at(t.r, target) != 0) return false;
         t.jumped = true;
         return true;
