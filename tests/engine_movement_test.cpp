@@ -322,6 +322,16 @@ TEST(Movement, LocatePlayerInTheCornerTakesTheRecordThere) {
         EXPECT_EQ(b.scrolls.size() > 1 ? b.scrolls[1] : nullptr, nullptr);
         EXPECT_EQ(b.sensors.size() > 1 ? b.sensors[1] : nullptr, nullptr);
     }
+
+    // A damaged corner cell naming robot 0 must not reach the global robot.
+    board &b = e.use("running corner");
+    b.param_plane[0] = 0;
+    int global_size = e.w.world_robot.program_size;
+    ASSERT_GT(global_size, 0);
+    locate_player(e.w);
+    EXPECT_EQ(b.id_plane[0], thing_player);
+    EXPECT_EQ(e.w.world_robot.program_size, global_size);
+    EXPECT_EQ(e.w.world_robot.in_use, 1);
 }
 
 // The robot in the corner finds the player missing during its own turn: its

@@ -356,6 +356,21 @@ TEST(RobotBoardChange, RecordsGoWithTheirCells) {
     EXPECT_EQ(bw->id(0, 2), thing_gem);
 }
 
+// A damaged robot cell naming slot 0 names no record of the board; changing
+// it leaves the world's global robot alone.
+TEST(RobotBoardChange, ADamagedRobotCellNamingZeroLeavesTheGlobalRobot) {
+    auto bw = make_board_world(small_board);
+    robot &global = bw->w.world_robot;
+    global.program = bw->robot(1)->program;
+    global.program_size = bw->robot(1)->program_size;
+    global.in_use = 1;
+    bw->b().param_plane[bw->at(1, 0)] = 0;
+    board_change(bw->w, 288, thing_robot, param_any, 288, thing_gem, 0);
+    EXPECT_EQ(bw->id(1, 0), thing_gem);
+    EXPECT_EQ(global.in_use, 1);
+    EXPECT_EQ(global.program_size, bw->robot(1)->program_size);
+}
+
 TEST(RobotBoardAvalanche, BouldersOnlyOnOpenFloor) {
     std::string map;
     for (int y = 0; y < 10; y++) map += std::string(20, y < 5 ? '.' : y < 8 ? '>' : 'X') + "\n";
@@ -374,3 +389,17 @@ TEST(RobotBoardAvalanche, BouldersOnlyOnOpenFloor) {
 }
 
 } // namespace
+
+TEST(RobotBoardPut, DamagedRobotCellNamingZeroLeavesTheGlobalRobot) {
+    auto bw = make_board_world(small_board);
+    world &w = bw->w;
+    robot &global = w.world_robot;
+    global.program = bw->robot(1)->program;
+    global.program_size = bw->robot(1)->program_size;
+    global.in_use = 1;
+    bw->b().param_plane[1] = 0; // the robot cell at (1, 0) now names slot 0
+    EXPECT_EQ(put_at(w, thing_gem, 0x0a, 0, 1, 0), 1);
+    EXPECT_EQ(bw->id(1, 0), thing_gem);
+    EXPECT_EQ(global.in_use, 1);
+    EXPECT_EQ(global.program_size, bw->robot(1)->program_size);
+}

@@ -156,6 +156,29 @@ TEST_F(MessageCommands, ColourCodedAndCentredBoxLines) {
     EXPECT_NE(row_text(f, 15, 72, 1), "x");
 }
 
+TEST_F(MessageCommands, ASubroutineChosenInTheBoxReturnsRightAfterTheBox) {
+    struct row {
+        const char *keys;
+        int sub, a, b;
+    } rows[] = {
+        {"tap down\ntap return\n", 1, 1, 1},
+        // A label that does not exist: on after the box.
+        {"tap down\ntap down\ntap return\n", 0, 1, 1},
+        {"tap escape\n", 0, 1, 1},
+    };
+    for (const row &r : rows) {
+        auto bw = make_board_world(fixture("[ \"x\"\n? \"#sub\" \"Call\"\n? \"#none\" \"Nothing\"\n"
+                                           "set \"a\" 1\nset \"b\" 1\nend\n"
+                                           ": \"#sub\"\nset \"s\" 1\ngoto \"#return\"\n"));
+        script(r.keys);
+        run(bw->w);
+        EXPECT_EQ(get(bw->w, "s"), r.sub) << r.keys;
+        EXPECT_EQ(get(bw->w, "a"), r.a) << r.keys;
+        EXPECT_EQ(get(bw->w, "b"), r.b) << r.keys;
+        vtl::script_stop();
+    }
+}
+
 TEST_F(MessageCommands, AConditionalChoiceIsShownWhenItsCounterIsSet) {
     std::string shown = box_program;
     shown.replace(shown.find("\"hidden\" 0"), 10, "\"hidden\" 1");
@@ -193,6 +216,18 @@ TEST_F(MessageCommands, AQuestionAnsweredBothWays) {
         EXPECT_EQ(get(bw->w, "a"), r.answer) << r.keys;
         vtl::script_stop();
     }
+}
+
+TEST_F(MessageCommands, TheAnswerReachesALockedRobot) {
+    auto bw = make_board_world(fixture("lockself\nask \"Sure?\"\nset \"a\" 3\nend\n: \"yes\"\nset \"a\" 1\nend\n"));
+    script("tap return\n");
+    run(bw->w);
+    EXPECT_EQ(get(bw->w, "a"), 1);
+    // No label of that answer: the robot goes on after the question.
+    auto none = make_board_world(fixture("ask \"Sure?\"\nset \"a\" 3\nend\n: \"yes\"\nset \"a\" 1\nend\n"));
+    script("tap escape\n");
+    run(none->w);
+    EXPECT_EQ(get(none->w, "a"), 3);
 }
 
 TEST_F(MessageCommands, TheMessageLinePlacement) {
@@ -246,6 +281,8 @@ TEST_F(MessageCommands, ModuleVolumesAndFades) {
         {"volume 50\nmod fade to 100 by 0\n", 50, 100, 1},
         {"volume 100\nmod fade to 100 by 9\n", 100, 0, 0},
         {"volume 90\nmod fade out\n", 90, 0, -8},
+        {"volume 90\nmod fade in \"*\"\n", 0, 255, 8},
+        {"volume 90\nmod fade to 30 by -200\n", 90, 30, -200},
     };
     for (const row &r : rows) {
         auto bw = make_board_world(fixture(std::string(r.program) + "end\n"));

@@ -7,17 +7,19 @@
 
 namespace vtl {
 
+// Robot directions count from 1 (rdir_north = 1); the engine's own
+// directions (engine/movement.h, dir_north = 0) are the step directions.
 enum direction_code : uint8_t {
-    dir_idle = 0, dir_north, dir_south, dir_east, dir_west, dir_randns, dir_randew,
-    dir_randne, dir_randnb, dir_seek, dir_randany, dir_beneath, dir_anydir, dir_flow,
-    dir_nodir, dir_randb,
+    rdir_idle = 0, rdir_north, rdir_south, rdir_east, rdir_west, rdir_randns, rdir_randew,
+    rdir_randne, rdir_randnb, rdir_seek, rdir_randany, rdir_beneath, rdir_anydir, rdir_flow,
+    rdir_nodir, rdir_randb,
 };
 
 enum direction_modifier : uint8_t {
-    dir_randp = 0x10,
-    dir_cw = 0x20,
-    dir_opp = 0x40,
-    dir_randnot = 0x80,
+    rdir_randp = 0x10,
+    rdir_cw = 0x20,
+    rdir_opp = 0x40,
+    rdir_randnot = 0x80,
 };
 constexpr int direction_base_mask = 0x0F;
 

@@ -37,10 +37,10 @@ void append_number(std::string &out, int value, int base) {
 }
 
 void append_direction(std::string &out, int code) {
-    if (code & dir_randp) out += "RANDP ";
-    if (code & dir_cw) out += "CW ";
-    if (code & dir_opp) out += "OPP ";
-    if (code & dir_randnot) out += "RANDNOT ";
+    if (code & rdir_randp) out += "RANDP ";
+    if (code & rdir_cw) out += "CW ";
+    if (code & rdir_opp) out += "OPP ";
+    if (code & rdir_randnot) out += "RANDNOT ";
     out += direction_word(code & direction_base_mask);
 }
 

@@ -126,10 +126,12 @@ void locate_player(world &w) {
     w.player_x = 0;
     w.player_y = 0;
     int corner = b.id_plane[0];
-    if (is_robot_id(corner) && b.param_plane[0] == w.turn_robot) {
-        // That robot's turn is running on its record: freeing it now would
-        // pull the record from under the interpreter. It is left off the
-        // board instead and never runs again from a cell.
+    int number = b.param_plane[0];
+    if (is_robot_id(corner) && (!board_robot(b, number) || number == w.turn_robot)) {
+        // A robot whose turn is running on its record is left off the board
+        // rather than freed under the interpreter; it never runs again from
+        // a cell. A damaged cell naming no board robot has nothing to free
+        // (and must never reach the global robot).
         place_thing_at(w, 0, thing_player, 0, 0);
         return;
     }

@@ -1,6 +1,7 @@
 // The robot commands that sweep the whole board: changing every matching
 // cell into another thing, dropping an avalanche, moving every matching
 // thing one cell.
+#include "bytecode/codes.h"
 #include "engine/movement.h"
 #include "platform/random.h"
 #include "robots/board_ops.h"
@@ -12,8 +13,6 @@
 namespace vtl {
 
 namespace {
-
-constexpr int param_any = 256; // "p??"; bytecode/codes.h cannot come beside engine/movement.h
 
 bool is_robot(int id) { return id == thing_robot || id == thing_pushable_robot; }
 bool is_scroll(int id) { return id == thing_scroll || id == thing_sign; }
@@ -49,8 +48,11 @@ void change_cell(world &w, board &b, int at, int c2, int t2, int p2) {
     int old_id = b.id_plane[at], old_color = b.color_plane[at], old_param = b.param_plane[at];
     b.color_plane[at] = static_cast<uint8_t>(color_combine(c2, old_color));
     b.id_plane[at] = static_cast<uint8_t>(t2);
-    if (is_robot(old_id) && !is_robot(t2))
-        robot_clear(b, old_param);
+    // A damaged cell naming robot 0 names no record: slot 0 is the world's
+    // global robot, which no cell may clear.
+    if (is_robot(old_id) && !is_robot(t2)) {
+        if (old_param > 0) robot_clear(b, old_param);
+    }
     else if (is_scroll(old_id) && !is_scroll(t2))
         scroll_delete(b, old_param);
     else if (old_id == thing_sensor && t2 != thing_sensor)

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "bytecode/codes.h"
+#include "engine/movement.h"
 #include "robots/board_slots.h"
 #include "robots/messages.h"
 #include "robots/robot_copy.h"
@@ -14,11 +15,6 @@
 #include "world/world.h"
 
 namespace vtl {
-
-// From engine/movement.h, which cannot be included beside bytecode/codes.h:
-// both name their directions dir_north and so on (0-based and 1-based).
-int step_dir(const board &b, int x, int y, int d, int &nx, int &ny);
-int resolve_dir(world &w, int dir, int x, int y, int walk_dir, const int blocked[4]);
 
 namespace {
 
@@ -52,11 +48,13 @@ int offset_of(const board &b, int x, int y) { return x + y * b.width; }
 bool is_robot(int id) { return id == thing_robot || id == thing_pushable_robot; }
 bool is_scroll(int id) { return id == thing_scroll || id == thing_sign; }
 
-// Frees the robot, scroll or sensor record a top-layer cell names.
+// Frees the robot, scroll or sensor record a top-layer cell names. A
+// damaged cell naming robot 0 names no record of the board: slot 0 is the
+// world's global robot, which no cell may clear.
 void delete_record(board &b, int id, int param) {
-    if (is_robot(id))
-        robot_clear(b, param);
-    else if (is_scroll(id))
+    if (is_robot(id)) {
+        if (param > 0) robot_clear(b, param);
+    } else if (is_scroll(id))
         scroll_delete(b, param);
     else if (id == thing_sensor)
         sensor_delete(b, param);
@@ -136,7 +134,7 @@ int put_dir(world &w, int id, int color, int param, int x, int y, int d, const r
     board *b = w.active_board;
     if (!b || !on_board(*b, x, y) || id < 0 || id >= thing_total) return 0;
     int dir = resolve_for(w, d, x, y, r, blocked);
-    if (dir == dir_beneath) {
+    if (dir == rdir_beneath) {
         int at = offset_of(*b, x, y);
         b->under_color_plane[at] = static_cast<uint8_t>(color_combine(color, b->under_color_plane[at]));
         if (b->under_id_plane[at] == thing_sensor) sensor_delete(*b, b->under_param_plane[at]);
@@ -163,7 +161,7 @@ int dir_matches(world &w, int id, int color, int param, int x, int y, int d, con
     color_selector s = color_select(color);
     int dir = resolve_for(w, d, x, y, r, blocked);
     int at = offset_of(*b, x, y);
-    if (dir == dir_beneath)
+    if (dir == rdir_beneath)
         return matches_parts(b->under_id_plane[at], b->under_color_plane[at], b->under_param_plane[at], id,
                              s, param);
     // Any other direction that is not one of the four tests the robot's own

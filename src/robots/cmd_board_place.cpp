@@ -2,6 +2,7 @@
 // "if" commands that test what lies on a cell.
 #include <strings.h>
 
+#include "bytecode/codes.h"
 #include "engine/movement.h"
 #include "robots/board_ops.h"
 #include "robots/board_seams.h"
@@ -20,8 +21,6 @@ constexpr result done = result::completes;
 
 // Thing ids above the last real thing that "put" and "if" know by name.
 constexpr int last_placeable = 121;
-constexpr int any_param = 256;    // "p??"
-constexpr int keep_color = 288;   // "c??"
 
 // After a command that may have written over the robot's own cell.
 result after_own_cell_change(turn_state &t) {
@@ -59,7 +58,7 @@ result cmd_put_xy(turn_state &t) {
     int p = argument_color(t, 2);
     int kind = argument_code(t, 1);
     if (kind == thing_sprite) {
-        int n = p == any_param ? w.active_sprite : p;
+        int n = p == param_any ? w.active_sprite : p;
         rel_apply_single(w, t.x, t.y, x, y);
         if (n >= 0 && n <= 255) sprite_place(w, n, x, y, argument_color(t, 0));
         return done;
@@ -139,8 +138,8 @@ bool sprite_test(turn_state &t, int kind, int x, int y) {
     world &w = t.w;
     int c = argument_color(t, 0), p = argument_color(t, 2);
     if (kind == thing_sprite) {
-        if (c == keep_color) p = w.active_sprite;
-        if (p != any_param) {
+        if (c == color_keep_both) p = w.active_sprite;
+        if (p != param_any) {
             rel_apply_single(w, t.x, t.y, x, y);
             return p >= 0 && p <= 255 && sprite_covers(w, p, x, y);
         }
@@ -154,7 +153,7 @@ bool sprite_test(turn_state &t, int kind, int x, int y) {
     }
     if (p > 255) p = w.active_sprite;
     if (p < 0 || p > 255) return false;
-    if (c == keep_color && p < static_cast<int>(w.sprite_list.size())) {
+    if (c == color_keep_both && p < static_cast<int>(w.sprite_list.size())) {
         x += w.sprite_list[p].x;
         y += w.sprite_list[p].y;
     }

@@ -87,13 +87,18 @@ result cmd_box_line(turn_state &t) {
     char label[interp_size];
     dialogue_box(t.w, r, t.position, t.id, label);
     int size = std::min(r.program_size, static_cast<int>(r.program.size()));
-    int p = t.position;
-    while (p != no_command && p < size && is_box_line(command_number(r.program.data(), p)))
+    int p = t.position, last = t.position;
+    while (p != no_command && p < size && is_box_line(command_number(r.program.data(), p))) {
+        last = p;
         p = next_command(r.program.data(), size, p);
+    }
     bool at_end = p == no_command || p >= size || r.program[static_cast<size_t>(p)] == 0;
-    r.program_line = at_end ? 0 : p;
-    // A choice at the end of the program still leads to its label.
-    if (label[0]) message_self(t.w, r, label);
+    int after = at_end ? 0 : p;
+    // The choice is taken from the box's last line, so that a subroutine
+    // returns to the first command after the box. A choice at the end of
+    // the program still leads to its label.
+    r.program_line = at_end ? 0 : last;
+    if (!label[0] || message_self(t.w, r, label) != 0) r.program_line = after;
     return result::ends_turn;
 }
 

@@ -1,6 +1,7 @@
 // The conditions of the "if" command and the coordinate prefixes that the
 // "rel" commands set for the command after them.
 #include "audio/audio.h"
+#include "bytecode/codes.h"
 #include "counters/counters.h"
 #include "engine/movement.h"
 #include "world/things.h"
@@ -11,16 +12,6 @@
 namespace vtl {
 
 namespace {
-
-// Condition and direction codes of the bytecode. bytecode/codes.h names
-// them too, but its direction names clash with engine/movement.h's.
-enum : int {
-    cond_walking, cond_swimming, cond_firewalking, cond_touching, cond_blocked,
-    cond_aligned, cond_alignedns, cond_alignedew, cond_lastshot, cond_lasttouch,
-    cond_rightpressed, cond_leftpressed, cond_uppressed, cond_downpressed,
-    cond_spacepressed, cond_delpressed, cond_musicon, cond_pcsfxon,
-};
-constexpr int dir_idle = 0, dir_anydir = 12, dir_nodir = 14;
 
 bool takes_direction(int c) {
     return c == cond_walking || c == cond_touching || c == cond_blocked || c == cond_lastshot ||
@@ -38,10 +29,10 @@ bool touching(world &w, int id, int x, int y, int d) {
     if (id == 0 || !w.active_board) return false;
     const board &b = *w.active_board;
     if (d >= 1 && d <= 4) return neighbour_is_player(w, b, x, y, d - 1);
-    if (d != dir_anydir && d != dir_nodir) return false;
+    if (d != rdir_anydir && d != rdir_nodir) return false;
     bool any = false;
     for (int k = 0; k < 4; k++) any = any || neighbour_is_player(w, b, x, y, k);
-    return d == dir_nodir ? !any : any;
+    return d == rdir_nodir ? !any : any;
 }
 
 bool blocked_test(world &w, int id, const int robot_blocked[4], int d) {
@@ -55,7 +46,7 @@ bool blocked_test(world &w, int id, const int robot_blocked[4], int d) {
     }
     if (d >= 1 && d <= 4) return flags[d - 1] != 0;
     bool any = flags[0] || flags[1] || flags[2] || flags[3];
-    return d == dir_idle || d == dir_nodir ? !any : any;
+    return d == rdir_idle || d == rdir_nodir ? !any : any;
 }
 
 int under_thing(const world &w, int x, int y) {
@@ -75,7 +66,7 @@ bool condition_holds(world &w, int id, int x, int y, int walk_direction, const i
     switch (condition) {
     case cond_walking:
         if (d >= 0 && d <= 4) return walk_direction == d;
-        if (d == dir_nodir) return walk_direction == 0;
+        if (d == rdir_nodir) return walk_direction == 0;
         return walk_direction != 0;
     case cond_swimming: {
         int u = under_thing(w, x, y);

@@ -124,7 +124,7 @@ loop_end command_loop(turn_state &t) {
             return loop_end::end_turn;
         }
         if (t.moved) compute_blocked(w, t.x, t.y, t.id, t.blocked);
-        if (t.id != 0 && !player_in_place(w)) locate_player(w);
+        if (!player_in_place(w)) locate_player(w);
         if (!t.keeps_prefix) t.count++;
         if (t.count >= w.commands || t.turn_over) return loop_end::end_turn;
         t.jumped = false;
@@ -147,7 +147,9 @@ void robot_turn(world &w, int id, int x, int y) {
         r.cycles_waited = 0;
         r.run_state = 0;
     } else {
-        r.cycles_waited++;
+        // In 32 bits, wrapping: a jump leaves cycle - 1 here, which for the
+        // lowest cycle is the highest count.
+        r.cycles_waited = static_cast<int32_t>(static_cast<uint32_t>(r.cycles_waited) + 1u);
         r.pos_x = x;
         r.pos_y = y;
         if (r.cycles_waited < r.cycle) {
@@ -173,7 +175,8 @@ void robot_turn(world &w, int id, int x, int y) {
     }
     turn_state t{w, r, id, x, y, {0, 0, 0, 0}, true, false, false, false, false, 0, 0, {}, 0};
     compute_blocked(w, x, y, id, t.blocked);
-    if (id != 0) locate_player(w);
+    // The global robot's turn too: a board that lost its player gets one.
+    locate_player(w);
     if (command_loop(t) == loop_end::leave) return;
     r.cycles_waited = 0;
     r.pos_x = t.x;

@@ -38,7 +38,7 @@ int next_after(const robot &r) {
 void jump_to(robot &r, int position) {
     r.line_position = 0;
     r.program_line = position;
-    r.cycles_waited = r.cycle - 1;
+    r.cycles_waited = static_cast<int32_t>(static_cast<uint32_t>(r.cycle) - 1u); // wraps for the lowest cycle
     if (r.run_state == 1) r.run_state = 2;
 }
 
