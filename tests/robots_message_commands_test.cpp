@@ -165,9 +165,12 @@ TEST_F(MessageCommands, ASubroutineChosenInTheBoxReturnsRightAfterTheBox) {
         // A label that does not exist: on after the box.
         {"tap down\ntap down\ntap return\n", 0, 1, 1},
         {"tap escape\n", 0, 1, 1},
+        // Nothing to return to: on after the box, which does not open again.
+        {"tap end\ntap return\n", 0, 1, 1},
     };
     for (const row &r : rows) {
         auto bw = make_board_world(fixture("[ \"x\"\n? \"#sub\" \"Call\"\n? \"#none\" \"Nothing\"\n"
+                                           "? \"#return\" \"Back\"\n"
                                            "set \"a\" 1\nset \"b\" 1\nend\n"
                                            ": \"#sub\"\nset \"s\" 1\ngoto \"#return\"\n"));
         script(r.keys);
@@ -177,6 +180,11 @@ TEST_F(MessageCommands, ASubroutineChosenInTheBoxReturnsRightAfterTheBox) {
         EXPECT_EQ(get(bw->w, "b"), r.b) << r.keys;
         vtl::script_stop();
     }
+    // A choice of the label that closes the box itself goes on after the box.
+    auto own = make_board_world(fixture("[ \"x\"\n? \"last\" \"Go\"\n: \"last\"\nset \"a\" 1\nend\n"));
+    script("tap down\ntap return\n");
+    run(own->w);
+    EXPECT_EQ(get(own->w, "a"), 1);
 }
 
 TEST_F(MessageCommands, AConditionalChoiceIsShownWhenItsCounterIsSet) {

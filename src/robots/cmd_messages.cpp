@@ -98,7 +98,11 @@ result cmd_box_line(turn_state &t) {
     // returns to the first command after the box. A choice at the end of
     // the program still leads to its label.
     r.program_line = at_end ? 0 : last;
-    if (!label[0] || message_self(t.w, r, label) != 0) r.program_line = after;
+    bool taken = label[0] && message_self(t.w, r, label) == 0;
+    // "#return" with nothing to return to is taken without a jump: the robot
+    // must not stay on the box's last line, or the box would open again.
+    bool stayed = r.program_line == last && command_number(r.program.data(), last) != box_label;
+    if (!taken || stayed) r.program_line = after;
     return result::ends_turn;
 }
 
