@@ -1,5 +1,6 @@
 // Corners of a robot's turn found on review: the global robot's view of the
-// player, cycle arithmetic at the ends of the 32-bit range.
+// player, cycle arithmetic at the ends of the 32-bit range; and a sensor's
+// moves onto and under the player with the messages they send its robot.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +52,45 @@ TEST(RobotTurnReview, CycleAtTheLowestValueStillGivesATurnEveryCycle) {
     robot_cycle(*bw);
     EXPECT_EQ(counter(*bw, "turns"), 1);
     EXPECT_EQ(named(*bw, "bot")->program_line, 0);
+}
+
+// A sensor at (1,1) beside the player at (2,1); its robot "open" counts
+// the messages it gets.
+TEST(RobotTurnReview, ASensorSlipsUnderThePlayerAndCarriesOnWithIt) {
+    auto bw = make_board_world(
+        "board 0 \"b\"\n  size 5 4\n  legend\n    . = Space 0x07\n    @ = Player 0x1b\n"
+        "    R = Robot 0x0f 1\n    S = Sensor 0x03 1\n    X = Normal 0x07\n  end\n"
+        "  map\n.....\n.S@..\n.....\nR..X.\n"
+        "  robot 1\n    name \"open\"\n    source\nend\n: \"SENSORON\"\ninc \"on\" 1\nend\n"
+        ": \"SENSORTHUD\"\ninc \"thud\" 1\nend\n    endsource\n  end\n"
+        "  sensor 1\n    name \"door\"\n    glyph 249\n    target \"open\"\n  end\nend\n");
+    auto order = [&](const char *command) {
+        vtl::message_named(bw->w, "door", command, 0);
+        vtl::robot_turn(bw->w, 1, 0, 3);
+    };
+    order("E"); // into the player: its robot hears, the sensor goes under
+    EXPECT_EQ(counter(*bw, "on"), 1);
+    EXPECT_EQ(bw->id(1, 1), vtl::thing_space);
+    EXPECT_EQ(bw->id(2, 1), vtl::thing_player);
+    EXPECT_EQ(bw->under_id(2, 1), vtl::thing_sensor);
+    EXPECT_EQ(bw->b().under_color_plane[bw->at(2, 1)], 0x03);
+    order("S"); // under the player: the player moves and the sensor stays under it
+    EXPECT_EQ(bw->find(vtl::thing_player), "2,2");
+    EXPECT_EQ(bw->under_id(2, 2), vtl::thing_sensor);
+    EXPECT_EQ(bw->id(2, 1), vtl::thing_space);
+    EXPECT_EQ(bw->under_id(2, 1), vtl::thing_space);
+    order("E");
+    EXPECT_EQ(bw->find(vtl::thing_player), "3,2");
+    order("S"); // a wall below: the robot hears the thud, nothing moves
+    EXPECT_EQ(counter(*bw, "thud"), 1);
+    EXPECT_EQ(bw->find(vtl::thing_player), "3,2");
+    EXPECT_EQ(counter(*bw, "on"), 1);
+    order("COLOR1f"); // the colour of the cell under the player
+    EXPECT_EQ(bw->b().under_color_plane[bw->at(3, 2)], 0x1f);
+    order("DIE");
+    EXPECT_EQ(bw->under_id(3, 2), vtl::thing_space);
+    EXPECT_EQ(bw->id(3, 2), vtl::thing_player);
+    EXPECT_EQ(bw->count(vtl::thing_sensor), 0);
 }
 
 } // namespace
