@@ -59,18 +59,21 @@ result cmd_dec(turn_state &t) {
 
 using counter_op = void (*)(world &, const char *, int32_t, int);
 
-result apply(turn_state &t, counter_op op, int32_t value) {
+// The target's name is read before the value, as in "set": an expression
+// in the name comes first (it is what "#" in the value sees).
+result apply(turn_state &t, counter_op op, int32_t fixed, bool from_argument) {
     char buffer[interp_size];
     const char *target = argument_text(t, 0, buffer);
+    int32_t value = from_argument ? argument_value(t, 1) : fixed;
     op(t.w, target, value, t.id);
     return done;
 }
 
-result cmd_double(turn_state &t) { return apply(t, counter_mul, 2); }
-result cmd_half(turn_state &t) { return apply(t, counter_div, 2); }
-result cmd_multiply(turn_state &t) { return apply(t, counter_mul, argument_value(t, 1)); }
-result cmd_divide(turn_state &t) { return apply(t, counter_div, argument_value(t, 1)); }
-result cmd_modulo(turn_state &t) { return apply(t, counter_mod, argument_value(t, 1)); }
+result cmd_double(turn_state &t) { return apply(t, counter_mul, 2, false); }
+result cmd_half(turn_state &t) { return apply(t, counter_div, 2, false); }
+result cmd_multiply(turn_state &t) { return apply(t, counter_mul, 0, true); }
+result cmd_divide(turn_state &t) { return apply(t, counter_div, 0, true); }
+result cmd_modulo(turn_state &t) { return apply(t, counter_mod, 0, true); }
 
 // A value from the smaller to the larger of the two bounds, both included.
 int32_t random_between(int32_t l, int32_t h) {
