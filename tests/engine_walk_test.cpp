@@ -43,6 +43,7 @@ TEST(WalkPlayer, EachKindOfDestination) {
         {"Stairs 15 9", 1, 2, 100, "", 0},       // to a board that does not exist
         {"Gem 11", 0, 2, 100, "", 0},            // an item taken
         {"Goop 7", 1, 1, 100, "There is goop in your way!", 0},
+        {"Transport 15 2", 0, 3, 100, "", 0},    // carried through to its far side
     };
     for (const auto &c : cases) {
         auto bw = beside(c.legend);
@@ -55,7 +56,7 @@ TEST(WalkPlayer, EachKindOfDestination) {
         EXPECT_EQ(supply(*bw, "HEALTH"), c.health) << c.legend;
         EXPECT_EQ(message(*bw), c.message) << c.legend;
         EXPECT_EQ(bw->w.transfer_kind, c.transfer_kind) << c.legend;
-        if (c.player_x == 2) {
+        if (c.player_x != 1) {
             EXPECT_EQ(bw->id(1, 1), thing_floor) << c.legend;
         }
     }

@@ -118,6 +118,45 @@ counter *counter_insert(world &w, const char *name, int32_t value, int position)
     return c;
 }
 
+bool counter_plain(world &w, const char *name, counter **found) {
+    counter_lookup *l = lookup_of(w, name);
+    *found = nullptr;
+    if (builtin_for(w, l, name)) return false;
+    *found = find_counter(w, l, name, nullptr);
+    return true;
+}
+
+// The operations on a counter of the list; the named ones below end in
+// them once no built-in took the name.
+
+void counter_set_at(world &w, counter &c, const char *name, int32_t value, int robot_id) {
+    c.value = through_set_hook(w, c, name, value, robot_id);
+}
+
+void counter_inc_at(world &w, counter &c, const char *name, int32_t amount, int robot_id) {
+    c.value = through_set_hook(w, c, name, add(c.value, amount), robot_id);
+}
+
+void counter_dec_at(world &w, counter &c, const char *name, int32_t amount, int robot_id) {
+    if (c.dec_hook) amount = c.dec_hook(w, c, name, amount, robot_id);
+    c.value = through_set_hook(w, c, name, sub(c.value, amount), robot_id);
+}
+
+void counter_mul_at(world &w, counter &c, const char *name, int32_t factor, int robot_id) {
+    c.value = through_set_hook(w, c, name, mul(c.value, factor), robot_id);
+}
+
+void counter_div_at(world &w, counter &c, const char *name, int32_t divisor, int robot_id) {
+    if (divisor == 0) return;
+    c.value = through_set_hook(w, c, name, quot(c.value, divisor), robot_id);
+}
+
+void counter_mod_at(world &, counter &c, const char *, int32_t divisor, int) {
+    // The remainder is stored as it is: no hook sees it.
+    if (divisor == 0) return;
+    c.value = rem(c.value, divisor);
+}
+
 int32_t counter_get(world &w, const char *name, int robot_id) {
     counter_lookup *l = lookup_of(w, name);
     const builtin_counter *e = builtin_for(w, l, name);
@@ -139,7 +178,7 @@ void counter_set(world &w, const char *name, int32_t value, int robot_id) {
         counter_insert(w, name, value, position);
         return;
     }
-    c->value = through_set_hook(w, *c, name, value, robot_id);
+    counter_set_at(w, *c, name, value, robot_id);
 }
 
 void counter_inc(world &w, const char *name, int32_t amount, int robot_id) {
@@ -155,7 +194,7 @@ void counter_inc(world &w, const char *name, int32_t amount, int robot_id) {
         counter_insert(w, name, amount, position);
         return;
     }
-    c->value = through_set_hook(w, *c, name, add(c->value, amount), robot_id);
+    counter_inc_at(w, *c, name, amount, robot_id);
 }
 
 void counter_dec(world &w, const char *name, int32_t amount, int robot_id) {
@@ -171,8 +210,7 @@ void counter_dec(world &w, const char *name, int32_t amount, int robot_id) {
         counter_insert(w, name, sub(0, amount), position);
         return;
     }
-    if (c->dec_hook) amount = c->dec_hook(w, *c, name, amount, robot_id);
-    c->value = through_set_hook(w, *c, name, sub(c->value, amount), robot_id);
+    counter_dec_at(w, *c, name, amount, robot_id);
 }
 
 void counter_mul(world &w, const char *name, int32_t factor, int robot_id) {
@@ -182,8 +220,7 @@ void counter_mul(world &w, const char *name, int32_t factor, int robot_id) {
         e->set(w, *e, name, mul(e->get(w, *e, name, robot_id), factor), robot_id);
         return;
     }
-    if (counter *c = find_counter(w, l, name, nullptr))
-        c->value = through_set_hook(w, *c, name, mul(c->value, factor), robot_id);
+    if (counter *c = find_counter(w, l, name, nullptr)) counter_mul_at(w, *c, name, factor, robot_id);
 }
 
 void counter_div(world &w, const char *name, int32_t divisor, int robot_id) {
@@ -194,8 +231,7 @@ void counter_div(world &w, const char *name, int32_t divisor, int robot_id) {
         e->set(w, *e, name, quot(e->get(w, *e, name, robot_id), divisor), robot_id);
         return;
     }
-    if (counter *c = find_counter(w, l, name, nullptr))
-        c->value = through_set_hook(w, *c, name, quot(c->value, divisor), robot_id);
+    if (counter *c = find_counter(w, l, name, nullptr)) counter_div_at(w, *c, name, divisor, robot_id);
 }
 
 void counter_mod(world &w, const char *name, int32_t divisor, int robot_id) {
@@ -206,8 +242,7 @@ void counter_mod(world &w, const char *name, int32_t divisor, int robot_id) {
         e->set(w, *e, name, rem(e->get(w, *e, name, robot_id), divisor), robot_id);
         return;
     }
-    // The remainder is stored as it is: no hook sees it.
-    if (counter *c = find_counter(w, l, name, nullptr)) c->value = rem(c->value, divisor);
+    if (counter *c = find_counter(w, l, name, nullptr)) counter_mod_at(w, *c, name, divisor, robot_id);
 }
 
 } // namespace vtl

@@ -17,6 +17,19 @@ void counter_mul(world &w, const char *name, int32_t factor, int robot_id);
 void counter_div(world &w, const char *name, int32_t divisor, int robot_id);
 void counter_mod(world &w, const char *name, int32_t divisor, int robot_id);
 
+// False when a built-in counter takes the name over in this world. Else
+// true, with *found the list's counter of that name (null when absent):
+// every operation above then works on it alone. The address stands until
+// w.counter_epoch changes; the _at operations do exactly what the named
+// ones do to it, the name going to the counter's hooks.
+bool counter_plain(world &w, const char *name, counter **found);
+void counter_set_at(world &w, counter &c, const char *name, int32_t value, int robot_id);
+void counter_inc_at(world &w, counter &c, const char *name, int32_t amount, int robot_id);
+void counter_dec_at(world &w, counter &c, const char *name, int32_t amount, int robot_id);
+void counter_mul_at(world &w, counter &c, const char *name, int32_t factor, int robot_id);
+void counter_div_at(world &w, counter &c, const char *name, int32_t divisor, int robot_id);
+void counter_mod_at(world &w, counter &c, const char *name, int32_t divisor, int robot_id);
+
 // Binary search; when the name is absent, *position (if given) receives the
 // index at which a counter of that name belongs.
 counter *counter_find(world &w, const char *name, int *position);

@@ -80,11 +80,14 @@ int walk_onto_touchable(world &w, int x, int y, int d, int t) {
     int old_x = w.player_x, old_y = w.player_y;
     if (touch_item(w, x + y * b.width, d) == 0) return 1;
     if (t == thing_transport) {
-        // The transport put the player at its exit already.
+        // The transport put the player at its exit already; the position
+        // follows it there, or whatever reads it before the board update
+        // (a bomb dropped this cycle, "move player ... else") sees the old cell.
         remove_top(w, old_x, old_y);
         w.player_under_id = kept_id;
         w.player_under_color = kept_color;
         w.player_under_param = kept_param;
+        locate_player(w);
         set_moved_bits(b, d);
     } else {
         set_player_cell(w, x, y, d);

@@ -8,25 +8,13 @@
 #include "counters/strings.h"
 #include "engine/movement.h"
 #include "bytecode/bytecode.h"
+#include "robots/argument_memos.h"
 #include "robots/commands.h"
 #include "robots/interpreter.h"
 #include "robots/messages.h"
 #include "world/world.h"
 
 namespace vtl {
-
-namespace {
-
-// Whether interpolation could change the text: it holds a reference or,
-// where expressions exist, a parenthesis.
-bool needs_interpolation(const world &w, const char *text) {
-    bool expressions = w.version >= expression_version;
-    for (const char *p = text; *p; p++)
-        if (*p == '&' || (*p == '(' && expressions)) return true;
-    return false;
-}
-
-} // namespace
 
 int32_t eval_param(world &w, const uint8_t *argument, int id) {
     if (argument[0] == 0) return static_cast<int16_t>(argument[1] | (argument[2] << 8));
@@ -37,28 +25,23 @@ int32_t eval_param(world &w, const uint8_t *argument, int id) {
         int32_t v = eval_expression(w, cursor, error, id);
         if (!error && *cursor == 0) return v;
     }
-    if (!needs_interpolation(w, text)) return counter_get(w, text, id);
+    if (!text_needs_interpolation(w, text)) return counter_get(w, text, id);
     char name[interp_size];
     interpolate(w, text, id, name);
     return counter_get(w, name, id);
 }
 
-const uint8_t *argument_bytes(const turn_state &t, int index) {
-    return t.r.program.data() + t.arguments[index];
-}
-
-uint16_t argument_code(const turn_state &t, int index) {
-    const uint8_t *a = argument_bytes(t, index);
-    return a[0] == 0 ? static_cast<uint16_t>(a[1] | (a[2] << 8)) : 0;
-}
-
 int32_t argument_value(turn_state &t, int index) {
-    return eval_param(t.w, argument_bytes(t, index), t.id);
-}
-
-const char *argument_raw_text(const turn_state &t, int index) {
     const uint8_t *a = argument_bytes(t, index);
-    return a[0] == 0 ? "" : reinterpret_cast<const char *>(a + 1);
+    if (a[0] == 0) return static_cast<int16_t>(a[1] | (a[2] << 8));
+    // eval_param's steps, with what the memo already knows skipped.
+    counter *c = nullptr;
+    switch (argument_counter_quick(t, index, &c)) {
+    case counter_naming::interpolated: return eval_param(t.w, a, t.id);
+    case counter_naming::by_name: return counter_get(t.w, reinterpret_cast<const char *>(a + 1), t.id);
+    case counter_naming::in_list: break;
+    }
+    return c ? c->value : 0;
 }
 
 char *argument_interpolated(turn_state &t, int index, char *out) {
@@ -70,11 +53,21 @@ char *argument_interpolated(turn_state &t, int index, char *out) {
     return interpolate(t.w, reinterpret_cast<const char *>(a + 1), t.id, out);
 }
 
+const char *argument_counter(turn_state &t, int index, char *out, counter **found) {
+    *found = nullptr;
+    const uint8_t *a = argument_bytes(t, index);
+    if (a[0] == 0) return argument_interpolated(t, index, out);
+    const char *text = reinterpret_cast<const char *>(a + 1);
+    if (argument_counter_quick(t, index, found) == counter_naming::interpolated)
+        return interpolate(t.w, text, t.id, out);
+    return text;
+}
+
 const char *argument_text(turn_state &t, int index, char *out) {
     const uint8_t *a = argument_bytes(t, index);
     if (a[0] != 0) {
         const char *text = reinterpret_cast<const char *>(a + 1);
-        if (!needs_interpolation(t.w, text)) return text;
+        if (!text_needs_interpolation(t.w, text)) return text;
     }
     return argument_interpolated(t, index, out);
 }
@@ -106,6 +99,12 @@ int argument_color(turn_state &t, int index) {
 }
 
 bool goto_label(turn_state &t, int label_index) {
+    int target = -1;
+    if (argument_label_quick(t, label_index, &target)) {
+        if (message_self_at(t.r, target) != 0) return false;
+        t.jumped = true;
+        return true;
+    }
     char buffer[interp_size];
     const char *label = argument_text(t, label_index, buffer);
     if (message_self(t.w, t.r, label) != 0) return false;

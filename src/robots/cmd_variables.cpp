@@ -15,9 +15,16 @@ namespace {
 using result = command_result;
 constexpr result done = result::completes;
 
+// The counter argument_counter found, if working out the value since has
+// not freed the counters.
+counter *still_there(const turn_state &t, counter *c, uint32_t epoch) {
+    return c && t.w.counter_epoch == epoch ? c : nullptr;
+}
+
 result cmd_set(turn_state &t) {
     char buffer[interp_size];
-    const char *target = argument_text(t, 0, buffer);
+    counter *c = nullptr;
+    const char *target = argument_counter(t, 0, buffer, &c);
     if (is_string_name(target)) {
         char text[interp_size];
         const uint8_t *data = nullptr;
@@ -28,16 +35,22 @@ result cmd_set(turn_state &t) {
     // Seam: a value naming one of the built-in file counters asks for a file
     // operation with the target as its file name; robot file access carries
     // it out here once it exists.
+    uint32_t epoch = t.w.counter_epoch;
     int32_t v = argument_value(t, 1);
-    counter_set(t.w, target, v, t.id);
+    if (counter *at = still_there(t, c, epoch)) counter_set_at(t.w, *at, target, v, t.id);
+    else counter_set(t.w, target, v, t.id);
     return done;
 }
 
 result cmd_inc(turn_state &t) {
     char buffer[interp_size];
-    const char *target = argument_text(t, 0, buffer);
+    counter *c = nullptr;
+    const char *target = argument_counter(t, 0, buffer, &c);
     if (!is_string_name(target)) {
-        counter_inc(t.w, target, argument_value(t, 1), t.id);
+        uint32_t epoch = t.w.counter_epoch;
+        int32_t v = argument_value(t, 1);
+        if (counter *at = still_there(t, c, epoch)) counter_inc_at(t.w, *at, target, v, t.id);
+        else counter_inc(t.w, target, v, t.id);
         return done;
     }
     if (argument_bytes(t, 1)[0] == 0) return done; // a number appends nothing
@@ -50,30 +63,37 @@ result cmd_inc(turn_state &t) {
 
 result cmd_dec(turn_state &t) {
     char buffer[interp_size];
-    const char *target = argument_text(t, 0, buffer);
+    counter *c = nullptr;
+    const char *target = argument_counter(t, 0, buffer, &c);
+    uint32_t epoch = t.w.counter_epoch;
     int32_t v = argument_value(t, 1);
     if (is_string_name(target)) string_shorten(t.w, target, v);
+    else if (counter *at = still_there(t, c, epoch)) counter_dec_at(t.w, *at, target, v, t.id);
     else counter_dec(t.w, target, v, t.id);
     return done;
 }
 
 using counter_op = void (*)(world &, const char *, int32_t, int);
+using counter_at_op = void (*)(world &, counter &, const char *, int32_t, int);
 
 // The target's name is read before the value, as in "set": an expression
 // in the name comes first (it is what "#" in the value sees).
-result apply(turn_state &t, counter_op op, int32_t fixed, bool from_argument) {
+result apply(turn_state &t, counter_op op, counter_at_op at_op, int32_t fixed, bool from_argument) {
     char buffer[interp_size];
-    const char *target = argument_text(t, 0, buffer);
+    counter *c = nullptr;
+    const char *target = argument_counter(t, 0, buffer, &c);
+    uint32_t epoch = t.w.counter_epoch;
     int32_t value = from_argument ? argument_value(t, 1) : fixed;
-    op(t.w, target, value, t.id);
+    if (counter *at = still_there(t, c, epoch)) at_op(t.w, *at, target, value, t.id);
+    else op(t.w, target, value, t.id);
     return done;
 }
 
-result cmd_double(turn_state &t) { return apply(t, counter_mul, 2, false); }
-result cmd_half(turn_state &t) { return apply(t, counter_div, 2, false); }
-result cmd_multiply(turn_state &t) { return apply(t, counter_mul, 0, true); }
-result cmd_divide(turn_state &t) { return apply(t, counter_div, 0, true); }
-result cmd_modulo(turn_state &t) { return apply(t, counter_mod, 0, true); }
+result cmd_double(turn_state &t) { return apply(t, counter_mul, counter_mul_at, 2, false); }
+result cmd_half(turn_state &t) { return apply(t, counter_div, counter_div_at, 2, false); }
+result cmd_multiply(turn_state &t) { return apply(t, counter_mul, counter_mul_at, 0, true); }
+result cmd_divide(turn_state &t) { return apply(t, counter_div, counter_div_at, 0, true); }
+result cmd_modulo(turn_state &t) { return apply(t, counter_mod, counter_mod_at, 0, true); }
 
 // A value from the smaller to the larger of the two bounds, both included.
 int32_t random_between(int32_t l, int32_t h) {

@@ -19,11 +19,10 @@
 #include <span>
 
 #include "bytecode/command_table.h"
+#include "world/world.h"
 
 namespace vtl {
 
-struct world;
-struct robot;
 
 // How a command ends.
 enum class command_result : uint8_t {
@@ -83,19 +82,33 @@ void command_row_census(int counts[256]);
 
 // ---- Reading arguments (index counts encoded arguments from 0)
 
-const uint8_t *argument_bytes(const turn_state &t, int index);
+// (These three are read on every command: inline.)
+inline const uint8_t *argument_bytes(const turn_state &t, int index) {
+    return t.r.program.data() + t.arguments[index];
+}
 // The 16-bit value of a number form, 0 for a string form.
-uint16_t argument_code(const turn_state &t, int index);
+inline uint16_t argument_code(const turn_state &t, int index) {
+    const uint8_t *a = argument_bytes(t, index);
+    return a[0] == 0 ? static_cast<uint16_t>(a[1] | (a[2] << 8)) : 0;
+}
 // eval_param: a number, a counter's value or an expression's.
 int32_t argument_value(turn_state &t, int index);
 // The string's own text, uninterpolated; "" for a number form.
-const char *argument_raw_text(const turn_state &t, int index);
+inline const char *argument_raw_text(const turn_state &t, int index) {
+    const uint8_t *a = argument_bytes(t, index);
+    return a[0] == 0 ? "" : reinterpret_cast<const char *>(a + 1);
+}
 // The string interpolated into out (interp_size bytes); a number form gives
 // its decimal printing.
 char *argument_interpolated(turn_state &t, int index, char *out);
 // The same text without copying when nothing in it needs replacing: the
 // argument's own text, or out (interp_size) holding the interpolation.
 const char *argument_text(turn_state &t, int index, char *out);
+// The target of a counter command: argument_text's text, and *found the
+// list's counter it names when no built-in counter or string takes the
+// name (then the counter_*_at operations apply), else null (the named
+// operations). Remembered by the robot between passes.
+const char *argument_counter(turn_state &t, int index, char *out, counter **found);
 // The text of a value as the variable commands need it: a number's
 // printing, or the interpolated text, or the value of the string it names.
 // Returns the length; the bytes are in out (interp_size) or, for a string's

@@ -83,6 +83,13 @@ int message_robot_number(world &w, int id, const char *label, int ignore_lock) {
 
 int message_self(world &, robot &r, const char *label) { return message_robot(r, label, 1, 1); }
 
+int message_self_at(robot &r, int position) {
+    // What message_robot does for such a name when the lock is ignored.
+    if (program_is_empty(r.program_size) || position < 0) return 2;
+    jump_to(r, position);
+    return 0;
+}
+
 void message_all(world &w, const char *label) {
     if (w.world_robot.in_use) message_robot(w.world_robot, label, 0, 0);
     board *b = w.active_board;

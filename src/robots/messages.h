@@ -31,6 +31,9 @@ void jump_to(robot &r, int position);
 int message_robot(robot &r, const char *label, int ignore_lock, int return_to_next);
 int message_robot_number(world &w, int id, const char *label, int ignore_lock);
 int message_self(world &w, robot &r, const char *label);
+// message_self of a label name not starting with '#' whose label_lookup
+// gave position (the interpreter remembers it between jumps).
+int message_self_at(robot &r, int position);
 void message_all(world &w, const char *label);
 void message_named(world &w, const char *name, const char *label, int ignore_lock);
 void raise_builtin(world &w, int id, int code);

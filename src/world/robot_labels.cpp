@@ -44,6 +44,7 @@ int program_bytes(const robot &r) {
 } // namespace
 
 void label_scan(robot &r) {
+    robot_forget_arguments(r);
     r.labels.clear();
     r.label_count = 0;
     int size = program_bytes(r);
@@ -80,6 +81,7 @@ int label_zap(robot &r, const char *name) {
         label_entry &e = r.labels[it - r.labels.begin()];
         e.zapped = 1;
         r.program[e.command_position + 1] = cmd_zapped_label;
+        robot_forget_arguments(r);
         return 1;
     }
     return 0;
@@ -95,6 +97,7 @@ int label_restore(robot &r, const char *name) {
     if (!pick) return 0;
     pick->zapped = 0;
     r.program[pick->command_position + 1] = cmd_label;
+    robot_forget_arguments(r);
     return 1;
 }
 

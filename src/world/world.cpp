@@ -68,7 +68,11 @@ void robot_free_contents(robot &r) {
     r.program.clear();
     r.program.shrink_to_fit();
     r.program_size = 0;
+    r.argument_memos.clear();
+    r.argument_memos.shrink_to_fit();
 }
+
+void robot_forget_arguments(robot &r) { r.argument_memos.clear(); }
 
 void robot_free(robot *r) {
     if (!r) return;
@@ -80,6 +84,7 @@ void robot_resize_program(robot &r, int size) {
     if (size < 0) size = 0;
     r.program.resize(size);
     r.program_size = size;
+    robot_forget_arguments(r);
 }
 
 scroll *scroll_new() { return new scroll{}; }
@@ -241,6 +246,11 @@ void world_clear_boards(world &w) {
     w.loaded = 0;
 }
 
+void world_counters_freed(world &w) {
+    std::memset(w.counter_lookups, 0, sizeof w.counter_lookups);
+    w.counter_epoch++;
+}
+
 void world_clear_state(world &w) {
     w.vlayer_chars.clear();
     w.vlayer_chars.shrink_to_fit();
@@ -253,7 +263,7 @@ void world_clear_state(world &w) {
     }
     w.counter_list.clear();
     w.counter_count = w.counter_capacity = 0;
-    std::memset(w.counter_lookups, 0, sizeof w.counter_lookups);
+    world_counters_freed(w);
     for (string_var *s : w.string_list) {
         if (!s) continue;
         delete[] s->name;

@@ -53,6 +53,26 @@ struct label_entry {
     int32_t command_position;  // the label command itself
 };
 
+struct counter;
+
+// What the interpreter remembers of one argument of a robot's program, so
+// that a loop naming the same counters and labels over and over neither
+// scans their texts nor looks their names up each time. Kept by the robot
+// code; dropped (robot_forget_arguments) whenever the program or its labels
+// change: label_scan, zapping, restoring, emptying the robot.
+struct argument_memo {
+    int32_t position = -1; // the argument's offset in the program; -1 unused
+    int32_t version = 0;   // the world's version when made
+    uint8_t kind = 0;      // what the argument was used as (the robot code's codes)
+    uint8_t plain = 0;     // the text needs no interpolation
+    uint8_t named = 0;     // a counter name for the named operations only
+                           // (a built-in counter or a string takes it)
+    int32_t target = -1;   // a label: where it leads (label_lookup's result)
+    uint32_t epoch = 0;    // a counter: the world's counter_epoch when looked up
+    int32_t count = -1;    // ... and its counter_count then, when it was absent
+    counter *found = nullptr; // a counter: the list's counter of that name
+};
+
 struct robot {
     int32_t program_size;
     std::vector<uint8_t> program;
@@ -78,6 +98,8 @@ struct robot {
     int32_t stack_depth;
     std::vector<int32_t> stack;
     int32_t local_counters[local_counter_total];
+    // Run time only, never stored: see argument_memo. Empty until used.
+    std::vector<argument_memo> argument_memos;
 };
 
 struct scroll {
@@ -290,6 +312,9 @@ struct world {
     // The last value of an expression, read by its "#" operand.
     int32_t expression_last;
     counter_lookup counter_lookups[counter_lookup_total];
+    // Changes whenever counters are freed (world_counters_freed), so that
+    // whoever keeps a counter's address knows when it no longer stands.
+    uint32_t counter_epoch;
     // Flipped at the start of every board update; things that act at half
     // speed act when it has become 0. Never reset by a load.
     int32_t slow_tick;
@@ -311,6 +336,9 @@ void world_shutdown(world &w);
 
 void world_clear_boards(world &w);
 void world_clear_state(world &w);
+// Whatever frees counters (or swaps the list for another) calls this: it
+// drops the store's recent lookups and changes counter_epoch.
+void world_counters_freed(world &w);
 void reset_scroll_colors(world &w);
 
 int board_by_name(const world &w, const char *name);
@@ -326,6 +354,8 @@ void robot_reset(robot &r);
 void robot_free(robot *r);
 void robot_free_contents(robot &r);
 void robot_resize_program(robot &r, int size);
+// Drops the interpreter's argument memos (the program or its labels changed).
+void robot_forget_arguments(robot &r);
 scroll *scroll_new();
 void scroll_resize_text(scroll &s, int size);
 void scroll_delete(board &b, int n);

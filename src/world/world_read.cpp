@@ -275,7 +275,7 @@ void install_save_state(world &w, world &s) {
     w.read_file = w.write_file = nullptr;
     std::swap(w.counter_list, s.counter_list);
     // The counters this world had go with the staging record.
-    std::memset(w.counter_lookups, 0, sizeof w.counter_lookups);
+    world_counters_freed(w);
     std::swap(w.string_list, s.string_list);
     w.counter_count = w.counter_capacity = static_cast<int32_t>(w.counter_list.size());
     w.string_count = w.string_capacity = static_cast<int32_t>(w.string_list.size());
