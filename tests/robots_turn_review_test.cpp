@@ -93,4 +93,20 @@ TEST(RobotTurnReview, ASensorSlipsUnderThePlayerAndCarriesOnWithIt) {
     EXPECT_EQ(bw->count(vtl::thing_sensor), 0);
 }
 
+// The target's name is interpolated before the value is evaluated, in
+// every command that has both: "#" in the value sees the target's expression.
+TEST(RobotTurnReview, TargetNamesAreReadBeforeTheirValues) {
+    struct {
+        const char *command;
+        int32_t expected; // a2 starts at 68; the target's (1 + 1) makes # 2, so the value is 6
+    } cases[] = {{"set", 6}, {"inc", 74}, {"dec", 62}, {"multiply", 408}, {"divide", 11}, {"modulo", 2}};
+    for (const auto &c : cases) {
+        auto bw = make_board_world(two_robots(std::string("set \"a2\" 68\nset \"k\" \"(5)\"\n") + c.command +
+                                                  " \"a(1 + 1)\" \"(# * 3)\"\nend\n",
+                                              "end\n"));
+        vtl::robot_turn(bw->w, 1, 1, 1);
+        EXPECT_EQ(counter(*bw, "a2"), c.expected) << c.command;
+    }
+}
+
 } // namespace

@@ -76,21 +76,24 @@ result cmd_dec(turn_state &t) {
 using counter_op = void (*)(world &, const char *, int32_t, int);
 using counter_at_op = void (*)(world &, counter &, const char *, int32_t, int);
 
-// The value is worked out before the target, as the commands always have.
-result apply(turn_state &t, counter_op op, counter_at_op at_op, int32_t value) {
+// The target's name is read before the value, as in "set": an expression
+// in the name comes first (it is what "#" in the value sees).
+result apply(turn_state &t, counter_op op, counter_at_op at_op, int32_t fixed, bool from_argument) {
     char buffer[interp_size];
     counter *c = nullptr;
     const char *target = argument_counter(t, 0, buffer, &c);
-    if (c) at_op(t.w, *c, target, value, t.id);
+    uint32_t epoch = t.w.counter_epoch;
+    int32_t value = from_argument ? argument_value(t, 1) : fixed;
+    if (counter *at = still_there(t, c, epoch)) at_op(t.w, *at, target, value, t.id);
     else op(t.w, target, value, t.id);
     return done;
 }
 
-result cmd_double(turn_state &t) { return apply(t, counter_mul, counter_mul_at, 2); }
-result cmd_half(turn_state &t) { return apply(t, counter_div, counter_div_at, 2); }
-result cmd_multiply(turn_state &t) { return apply(t, counter_mul, counter_mul_at, argument_value(t, 1)); }
-result cmd_divide(turn_state &t) { return apply(t, counter_div, counter_div_at, argument_value(t, 1)); }
-result cmd_modulo(turn_state &t) { return apply(t, counter_mod, counter_mod_at, argument_value(t, 1)); }
+result cmd_double(turn_state &t) { return apply(t, counter_mul, counter_mul_at, 2, false); }
+result cmd_half(turn_state &t) { return apply(t, counter_div, counter_div_at, 2, false); }
+result cmd_multiply(turn_state &t) { return apply(t, counter_mul, counter_mul_at, 0, true); }
+result cmd_divide(turn_state &t) { return apply(t, counter_div, counter_div_at, 0, true); }
+result cmd_modulo(turn_state &t) { return apply(t, counter_mod, counter_mod_at, 0, true); }
 
 // A value from the smaller to the larger of the two bounds, both included.
 int32_t random_between(int32_t l, int32_t h) {
