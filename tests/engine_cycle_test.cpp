@@ -270,3 +270,20 @@ TEST(CycleDrawing, FrameAroundTheWindowAndNoPlayerOnTheTitle) {
 }
 
 } // namespace
+
+TEST(BoardChange, APlayerTurnedOntoStairsByARotatorIsSentThrough) {
+    auto bw = make_game_world(
+        "board 0 \"a\"\n size 5 5\n legend\n  . = Floor 7\n  @ = Player 0x1b 0 / Floor 7\n"
+        "  > = Stairs 15 1\n  r = CWRotate 7 0\n  X = Normal 7\n end\n"
+        " map\n.....\n.>XX.\n.@rX.\n.XXX.\n.....\nend\n"
+        "board 1 \"b\"\n size 4 4\nend\n");
+    time_stopped = 0;
+    // The rotator turns at half speed: within two updates it moves the
+    // player from west of it to north-west, onto the stairs.
+    for (int i = 0; i < 2 && bw->w.transfer_kind == 0; i++) run_board(bw->w);
+    EXPECT_EQ(bw->w.player_x, 1);
+    EXPECT_EQ(bw->w.player_y, 1);
+    EXPECT_EQ(bw->w.transfer_kind, 2);
+    EXPECT_EQ(bw->w.transfer_board, 1);
+    EXPECT_EQ(bw->w.transfer_id, thing_stairs);
+}
