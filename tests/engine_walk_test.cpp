@@ -6,6 +6,7 @@
 #include "engine/movement.h"
 #include "engine/player.h"
 #include "game_support.h"
+#include "robots/interpreter.h"
 #include "world/cells.h"
 
 using namespace vtl;
@@ -82,6 +83,20 @@ TEST(WalkPlayer, ATransportThatLetsThePlayerOutOnStairsSendsItThrough) {
     EXPECT_EQ(bw->w.transfer_board, 1);
     EXPECT_EQ(bw->w.transfer_id, thing_stairs);
     EXPECT_EQ(bw->w.transfer_color, 0x1e);
+}
+
+// A robot's "move player ... else" sees the move through a transport as a
+// move, not as staying put.
+TEST(WalkPlayer, ARobotMovingThePlayerThroughATransportTakesNoElsePath) {
+    auto bw = make_game_world(
+        "board 0 \"a\"\n size 6 2\n legend\n  . = Floor 7\n  @ = Player 0x1b 0 / Floor 7\n"
+        "  t = Transport 15 2\n  R = Robot 0x0f 1\n end\n map\n.@t...\nR.....\n"
+        " robot 1\n  name \"bot\"\n  source\nmove player east else \"no\"\nend\n: \"no\"\n"
+        "set \"went\" 1\nend\n  endsource\n end\nend\n");
+    robot_turn(bw->w, 1, 0, 1);
+    robot_turn(bw->w, 1, 0, 1);
+    EXPECT_EQ(bw->w.player_x, 3);
+    EXPECT_EQ(supply(*bw, "went"), 0);
 }
 
 TEST(WalkPlayer, HostileWithRestartWhenHurtIsRemovedButNotEntered) {
