@@ -266,10 +266,11 @@ TEST_F(hostile_files, EveryReaderRefusesWithoutWaitingOrGrowing) {
         // A directory is named as one, the commonest of these mistakes.
         std::string says = c.says ? c.says : "";
         if (says == "not a regular file" && std::string(c.kind) == "directory") says = "is a directory";
-        if (c.says)
+        if (c.says) {
             EXPECT_NE(o.text.find(says), std::string::npos) << o.text;
-        else if (std::string(c.reader) != "world" && std::string(c.reader) != "saved game")
+        } else if (std::string(c.reader) != "world" && std::string(c.reader) != "saved game") {
             EXPECT_EQ(o.text.find("changed"), std::string::npos) << o.text;
+        }
     }
     EXPECT_EQ(snapshot(dir.path), before);
     struct stat st;

@@ -210,7 +210,9 @@ TEST(BoardRecord, BoardsBeyondTheCellBudgetAreRefused) {
         std::string why;
         int result = board_record_read(record, false, budget, out, why);
         EXPECT_EQ(result, budget >= 1200 ? 0 : 1) << budget;
-        if (budget < 1200) EXPECT_NE(why.find("more cells"), std::string::npos) << why;
+        if (budget < 1200) {
+            EXPECT_NE(why.find("more cells"), std::string::npos) << why;
+        }
         board_free(out);
     }
 }

@@ -86,44 +86,54 @@ capture sheet 1 || { kill $pid; exit 1; } # a still sheet: let it be drawn
 wait $pid || { echo "vtl charset failed"; exit 1; }
 INSIDE
 
-# A virtual server that loses the race to start on a loaded machine refuses
-# its first clients; that says nothing about the player, so try again.
-ok=0
-for attempt in 1 2 3; do
-    if xvfb-run -a -s "-screen 0 1280x720x24" sh inside.sh "$build" "$source_dir"; then
-        ok=1
-        break
-    fi
-    echo "attempt $attempt under the virtual server failed"
-done
-[ $ok -eq 1 ] || {
-    echo "FAIL: the windowed runs failed"
-    exit 1
-}
-status=0
 # The frames in 565 space, which classic SDL shows: the same frame gives the
 # same bytes whichever SDL drew the window.
 frame_hash() {
     convert "$1" -depth 8 rgb:- |
         perl -0777 -pe '$_ &= "\xF8\xFC\xF8" x (length($_) / 3)' | md5sum | cut -d' ' -f1
 }
+# Sets matched to a screenshot whose frame one of the window captures shows.
+find_match() {
+    matched=
+    for f in screen*.png; do echo "$(frame_hash "$f") $f"; done > shots.txt
+    for n in 1 2 3 4 5 6; do
+        [ -s player_window$n.png ] || continue
+        hit=$(grep "^$(frame_hash player_window$n.png) " shots.txt | head -1 | cut -d' ' -f2)
+        [ -n "$hit" ] && matched=$hit
+    done
+    [ -n "$matched" ]
+}
+
+# A virtual server that loses the race to start on a loaded machine refuses
+# its first clients, and the title moves, so on a busy machine every capture
+# may fall between two screenshots; neither says anything about the player,
+# so try again.
+ok=0
+for attempt in 1 2 3; do
+    rm -f screen*.png player_window*.png sheet*.png ./*.title
+    if xvfb-run -a -s "-screen 0 1280x720x24" sh inside.sh "$build" "$source_dir"; then
+        if find_match; then
+            ok=1
+            break
+        fi
+        echo "attempt $attempt: no capture of the window is the frame of any of $(wc -l < shots.txt) screenshots"
+    else
+        echo "attempt $attempt under the virtual server failed"
+    fi
+done
+[ $ok -eq 1 ] || {
+    echo "FAIL: the windowed runs failed"
+    exit 1
+}
+status=0
 grep -qx 'Vantorel 2.82 (20080618)' player.title || { echo "FAIL: player window title"; status=1; }
-for f in screen*.png; do echo "$(frame_hash "$f") $f"; done > shots.txt
-matched=
 for n in 1 2 3 4 5 6; do
     size=$(identify -format '%wx%h' player_window$n.png)
     [ "$size" = "640x350" ] || { echo "FAIL: player window is $size"; status=1; break; }
-    hit=$(grep "^$(frame_hash player_window$n.png) " shots.txt | head -1 | cut -d' ' -f2)
-    [ -n "$hit" ] && matched=$hit
 done
-if [ -z "$matched" ]; then
-    echo "FAIL: no capture of the window is the frame of any of $(wc -l < shots.txt) screenshots"
-    status=1
-else
-    # The frame matched must really be the title screen, not a faded one.
-    colours=$(convert "$matched" -unique-colors -format '%k' info:)
-    [ "$colours" -ge 3 ] || { echo "FAIL: the matched frame shows $colours colours"; status=1; }
-fi
+# The frame matched must really be the title screen, not a faded one.
+colours=$(convert "$matched" -unique-colors -format '%k' info:)
+[ "$colours" -ge 3 ] || { echo "FAIL: the matched frame shows $colours colours"; status=1; }
 grep -qx 'Vantorel 2.82 (20080618)' sheet.title || { echo "FAIL: sheet window title"; status=1; }
 size=$(identify -format '%wx%h' sheet.png)
 [ "$size" = "640x350" ] || { echo "FAIL: sheet window is $size"; status=1; }
