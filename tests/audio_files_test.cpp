@@ -160,6 +160,13 @@ TEST(wav_reader, RefusesWhatThePlatformLoaderWouldMisread) {
              data[256] = 9; // the second block's predictor
              return riff({chunk("fmt ", adpcm_fmt(2, 1, 256, 500, true)), chunk("data", data)});
          }()},
+        {"MS-ADPCM blocks larger than their samples, a bad name where the loader looks", [&] {
+             // 288 samples use 150 bytes of each 256-byte block; the loader
+             // takes its second block's header 150 bytes in.
+             auto data = std::vector<uint8_t>(512, 0);
+             data[150] = 9;
+             return riff({chunk("fmt ", adpcm_fmt(2, 1, 256, 288, true)), chunk("data", data)});
+         }()},
         {"MS-ADPCM mono with an odd sample count",
          riff({chunk("fmt ", adpcm_fmt(2, 1, 256, 499, true)), chunk("data", std::vector<uint8_t>(256, 0))})},
         {"MS-ADPCM blocks that claim more samples than they hold",

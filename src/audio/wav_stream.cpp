@@ -97,11 +97,17 @@ bool fallback_can_decode(const uint8_t *fmt, uint64_t fmt_length, const uint8_t 
         per_block = word_at(fmt + 18);
         if (word_at(fmt + 20) != 7) return false;
         if (per_block < 2 || (channels == 1 && per_block % 2 != 0)) return false;
-        if (block < 7 * channels + (per_block - 2) * channels / 2) return false;
+        uint32_t used = 7 * channels + (per_block - 2) * channels / 2;
+        if (block < used) return false;
         // Each block names a coefficient pair per channel by its first bytes.
-        for (uint64_t at = 0; at + block <= data_length; at += block)
+        // The loader counts whole blocks but steps through the data by the
+        // bytes a block's samples use, not by the block size, so its k-th
+        // block starts k * used bytes in; a bad name there makes it fail
+        // after allocating its output, which it then never frees.
+        uint64_t blocks = data_length / block;
+        for (uint64_t k = 0; k < blocks; k++)
             for (uint32_t c = 0; c < channels; c++)
-                if (data[at + c] > 6) return false;
+                if (data[k * used + c] > 6) return false;
     }
     uint64_t decoded = data_length / block * per_block * channels * 2;
     return decoded > 0 && decoded <= max_decoded_bytes;
