@@ -5,6 +5,7 @@
 #include "engine/board_update.h"
 #include "engine/movement.h"
 #include "engine_support.h"
+#include "robots/interpreter.h"
 #include "world/cells.h"
 #include "world/things.h"
 
@@ -341,6 +342,18 @@ TEST(Movement, LocatePlayerKeepsTheRecordOfTheRobotTakingItsTurn) {
     e.load("corner.txt");
     board &b = e.use("running corner");
     board_update(e.w);
+    EXPECT_EQ(b.id_plane[0], thing_player);
+    EXPECT_EQ(counter_get(e.w, "turns", 0), 1);
+    EXPECT_EQ(e.w.turn_robot, 0);
+}
+
+// The same when the turn is given by anyone else (a robot command, a test,
+// a tool) rather than by the board update.
+TEST(Movement, LocatePlayerKeepsTheRecordOfARobotTurnGivenDirectly) {
+    engine_world e;
+    e.load("corner.txt");
+    board &b = e.use("running corner");
+    robot_turn(e.w, 1, 0, 0);
     EXPECT_EQ(b.id_plane[0], thing_player);
     EXPECT_EQ(counter_get(e.w, "turns", 0), 1);
     EXPECT_EQ(e.w.turn_robot, 0);

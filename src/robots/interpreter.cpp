@@ -133,7 +133,7 @@ loop_end command_loop(turn_state &t) {
 
 } // namespace
 
-void robot_turn(world &w, int id, int x, int y) {
+static void take_turn(world &w, int id, int x, int y) {
     clear_prefixes(w);
     bool second_pass = id < 0;
     robot *rp = robot_of(w, second_pass ? -id : id);
@@ -181,6 +181,16 @@ void robot_turn(world &w, int id, int x, int y) {
     r.cycles_waited = 0;
     r.pos_x = t.x;
     r.pos_y = t.y;
+}
+
+// Whoever gives the turn, the robot taking it is known to the operations
+// that may free a robot's record (placing the player into a corner), so
+// they never free the record whose commands are running.
+void robot_turn(world &w, int id, int x, int y) {
+    int32_t outer = w.turn_robot;
+    w.turn_robot = id < 0 ? -id : id;
+    take_turn(w, id, x, y);
+    w.turn_robot = outer;
 }
 
 void compute_blocked(world &w, int x, int y, int id, int blocked[4]) {
