@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "ratio_reporter.h"
 #include "counters/counters.h"
 #include "engine/board_update.h"
 #include "platform/random.h"
@@ -139,27 +140,7 @@ void BM_plane_scan(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    ratio_reporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs) {
-            if (r.error_occurred) continue;
-            std::string name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "median") {
-                    times[name] = r.GetAdjustedRealTime();
-                    medians[name] = true;
-                }
-            } else if (!medians[name]) {
-                times[name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, bool> medians;
-};
+using vtl_bench::ratio_reporter;
 
 } // namespace
 

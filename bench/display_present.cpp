@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "ratio_reporter.h"
 #include "display/display_startup.h"
 #include "display/dumps.h"
 #include "display/gp2x_pixels.h"
@@ -295,34 +296,7 @@ void BM_gp2x_squeeze(benchmark::State &state) {
     }
 }
 
-// Keeps each benchmark's time per iteration (the median when there are
-// repetitions) for the ratios printed after the table.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    ratio_reporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs) {
-            if (r.error_occurred) continue;
-            std::string name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "median") {
-                    times[name] = r.GetAdjustedRealTime();
-                    medians[name] = true;
-                }
-            } else if (!medians[name]) {
-                times[name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratio(const char *what, const char *of, double scale = 1, const char *label = nullptr) {
-        auto a = times.find(what), b = times.find(of);
-        if (a == times.end() || b == times.end() || b->second <= 0) return;
-        std::printf("  %-28s / %-34s %6.2fx\n", what, label ? label : of, a->second / (b->second * scale));
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, bool> medians;
-};
+using vtl_bench::ratio_reporter;
 
 } // namespace
 

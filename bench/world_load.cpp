@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "platform/bounded_read.h"
 #include "world/world.h"
 #include "world/world_file.h"
@@ -142,32 +143,7 @@ void BM_plain_read(benchmark::State &state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
-// Keeps each benchmark's time (the median with repetitions) for the ratios.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs) {
-            if (r.error_occurred) continue;
-            std::string name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "median") {
-                    times[name] = r.GetAdjustedRealTime();
-                    medians[name] = true;
-                }
-            } else if (!medians[name]) {
-                times[name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratio(const char *what, const char *of) {
-        auto a = times.find(what), b = times.find(of);
-        if (a == times.end() || b == times.end() || b->second <= 0) return;
-        std::printf("  %-22s / %-22s %6.2fx\n", what, of, a->second / b->second);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, bool> medians;
-};
+using vtl_bench::ratio_reporter;
 
 } // namespace
 
