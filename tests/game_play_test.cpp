@@ -305,6 +305,22 @@ TEST(PlayerRun, QuickloadOnTheTitleWithoutASaveStaysOnTheTitle) {
     EXPECT_EQ(run.screen("before.txt").rows, run.screen("after.txt").rows);
 }
 
+// The quicksave is created as SAVED.sav from the setting's saved.sav; F10
+// must still find it, on the title screen and in play.
+TEST(PlayerRun, QuicksaveInCapitalsIsQuickloadedInPlayAndFromTheTitle) {
+    player_run run;
+    ASSERT_NO_FATAL_FAILURE(run.world("w", world_source("", room(1, "", "X@...X\n", 6, 1))));
+    ASSERT_NO_FATAL_FAILURE(run.play("w", std::string(enter_play) + "tap f9\nwait 2\n" +
+                                     step("right", 2) + "screen moved.txt\ntap f10\nwait 5\n"
+                                     "screen back.txt\n" + step("right", 3) +
+                                     "tap escape\nwait 2\ntap return\nwait 5\ntap f10\nwait 5\n"
+                                     "screen title.txt\nquit\n"));
+    ASSERT_EQ(run.status, 0) << run.errors();
+    EXPECT_EQ(run.screen("moved.txt").find(player_glyph), "3,0");
+    EXPECT_EQ(run.screen("back.txt").find(player_glyph), "1,0");
+    EXPECT_EQ(run.screen("title.txt").find(player_glyph), "1,0");
+}
+
 TEST(PlayerRun, AWorldThatCannotBeLoadedLeavesATitleScreenWhoseMenusWork) {
     player_run run;
     ASSERT_NO_FATAL_FAILURE(run.world("good", world_source("", room(1, "", "X@X\n", 3, 1))));

@@ -103,9 +103,14 @@ bool title_key(world &w, int key, int &fade_in) {
 
 } // namespace
 
+// Saves are created in capitals (saved.sav becomes SAVED.sav) and found
+// without regard to case, so the quicksave name must be looked up the same way.
 bool path_exists(const char *path) {
     struct stat st;
-    return path && path[0] && ::stat(path, &st) == 0;
+    if (!path || !path[0]) return false;
+    if (::stat(path, &st) == 0) return true;
+    char found[max_path];
+    return resolve_path(path, found) == 0 && ::stat(found, &st) == 0;
 }
 
 void read_program_settings(world &w, const char *name) {
