@@ -4,8 +4,11 @@
 # after at most SECONDS seconds (default: no limit) and, when UNTIL is set
 # (seconds since the epoch), by then at the latest; with the memory limit of
 # the short runs and a minute for any one input (a hang, not a slow machine).
+# FORK="name=N ..." runs the named targets as N worker processes sharing one
+# corpus (libFuzzer's fork mode); RUNS then counts the workers' executions
+# together, which is how the slowest targets reach 10 million in an hour.
 # New inputs go to scratch directories, never the checkout.
-#   [UNTIL=...] ./scripts/fuzz_long.sh [RUNS] [JOBS] [SECONDS]
+#   [UNTIL=...] [FORK=...] ./scripts/fuzz_long.sh [RUNS] [JOBS] [SECONDS]
 # Needs the fuzz build (./setup.sh test makes it in fuzz-build/). Logs and
 # the summary (targets, executions, executions a second, coverage, result)
 # land in fuzz-build/long/; crashing inputs there too, as crash-* files.
@@ -31,8 +34,12 @@ run_one() {
         if [ "$limit" -eq 0 ] || [ "$left" -lt "$limit" ]; then limit=$left; fi
     fi
     [ "$limit" -gt 0 ] && limit="-max_total_time=$limit" || limit=""
+    fork=""
+    for pair in ${FORK:-}; do
+        [ "${pair%%=*}" = "$name" ] && fork="-fork=${pair#*=}"
+    done
     # shellcheck disable=SC2086
-    if "fuzz-build/fuzz_$name" -seed=1 -runs="$runs" $limit -rss_limit_mb=2048 -timeout=60 \
+    if "fuzz-build/fuzz_$name" -seed=1 -runs="$runs" $fork $limit -rss_limit_mb=2048 -timeout=60 \
         -print_final_stats=1 -artifact_prefix="$out/$name-" "$scratch" $corpus > "$out/$name.log" 2>&1; then
         echo ok > "$out/$name.result"
     else
@@ -66,6 +73,14 @@ summary="$out/summary.md"
         [ -f "$log" ] || continue
         execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
         rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+        # Fork mode prints no final stats: its last progress line has the
+        # executions of all workers and the seconds since the start.
+        if [ -z "$execs" ]; then
+            last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1)
+            execs=$(echo "$last" | sed -n 's/^#\([0-9]*\):.*/\1/p')
+            secs=$(echo "$last" | sed -n 's/.* time: \([0-9]*\)s.*/\1/p')
+            [ -n "$execs" ] && [ "${secs:-0}" -gt 0 ] && rate=$((execs / secs))
+        fi
         cov=$(grep -Eo 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
         ft=$(grep -Eo 'ft: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
         echo "| $t | ${execs:-?} | ${rate:-?} | ${cov:-?} | ${ft:-?} | $(cat "$out/$t.result" 2>/dev/null || echo '?') |"
