@@ -11,11 +11,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "ratio_reporter.h"
 #include "counters/counters.h"
 #include "engine/board_update.h"
 #include "platform/random.h"
-#include "world/things.h"
+#include "ratio_reporter.h"
+#include "robots/messages.h"
+#include "things/things.h"
 #include "world/world.h"
 
 namespace {
@@ -148,6 +149,7 @@ BENCHMARK(BM_board_update)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_plane_scan)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
+    vtl::install_robots();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ratio_reporter reporter;

@@ -24,7 +24,7 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "robots/messages.h"
-#include "world/things.h"
+#include "things/things.h"
 #include "world/world.h"
 #include "world/world_text.h"
 
@@ -184,6 +184,7 @@ int run_cycles(int n) {
 } // namespace
 
 int main(int argc, char **argv) {
+    vtl::install_robots();
     std::string self = argc > 0 ? argv[0] : "";
     if (self.find('/') != std::string::npos) program_dir = self.substr(0, self.rfind('/'));
     if (argc == 3 && std::strcmp(argv[1], "--cycles") == 0) return run_cycles(std::atoi(argv[2]));

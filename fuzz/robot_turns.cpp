@@ -14,7 +14,7 @@
 #include "bytecode/bytecode.h"
 #include "robots/interpreter.h"
 #include "robots/messages.h"
-#include "world/things.h"
+#include "things/things.h"
 #include "world/world.h"
 #include "world/world_text.h"
 
@@ -115,6 +115,11 @@ void cycle(world &w) {
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    install_robots(); // what the player connects at start-up
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > 4096) return 0;

@@ -17,7 +17,7 @@
 #include "display/screen_mode.h"
 #include "input/input_state.h"
 #include "platform/platform.h"
-#include "world/things.h"
+#include "things/things.h"
 #include "world/world.h"
 
 using namespace vtl;

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "audio_support.h"
 #include "audio/sound_effects.h"
 #include "audio/speaker.h"
+#include "audio_support.h"
 #include "counters/counters.h"
-#include "world/things.h"
 #include "engine/world_game.h"
+#include "things/things.h"
 #include "world_fixture.h"
 
 using namespace vtl;

@@ -7,8 +7,8 @@
 #include "engine/board_update.h"
 #include "engine/movement.h"
 #include "engine_support.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
 
 using namespace vtl;
 using namespace vtl_test;

@@ -7,8 +7,8 @@
 #include "engine/movement.h"
 #include "engine_support.h"
 #include "robots/messages.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
 
 using namespace vtl;
 using namespace vtl_test;

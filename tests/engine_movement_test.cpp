@@ -6,8 +6,8 @@
 #include "engine/movement.h"
 #include "engine_support.h"
 #include "robots/interpreter.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
 
 using namespace vtl;
 using namespace vtl_test;

@@ -5,8 +5,8 @@
 #include "counters/counters.h"
 #include "engine/movement.h"
 #include "engine_support.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
 
 using namespace vtl;
 using namespace vtl_test;

@@ -17,18 +17,16 @@ namespace {
 
 // Each folder with the folders it may include besides itself, bottom up.
 const std::map<std::string, std::set<std::string>> &layer_table() {
-    static const std::set<std::string> media = {"platform", "input", "display", "audio"};
-    static const std::set<std::string> data = {"platform", "world", "bytecode"};
-    auto join = [](std::set<std::string> a, const std::set<std::string> &b,
-                   std::initializer_list<std::string> more) {
-        a.insert(b.begin(), b.end());
+    auto join = [](std::set<std::string> a, std::initializer_list<std::string> more) {
         a.insert(more);
         return a;
     };
-    static const std::set<std::string> counters = join(media, data, {});
-    static const std::set<std::string> ui = join(counters, {}, {"counters"});
-    static const std::set<std::string> game = join(ui, {}, {"ui", "engine", "robots"});
-    static const std::set<std::string> program = game;
+    static const std::set<std::string> counters = {"platform", "input",    "display", "audio",
+                                                   "things",   "bytecode", "world"};
+    static const std::set<std::string> ui = join(counters, {"counters"});
+    static const std::set<std::string> engine = join(ui, {"ui"});
+    static const std::set<std::string> robots = join(engine, {"engine"});
+    static const std::set<std::string> program = join(robots, {"robots"});
     static const std::map<std::string, std::set<std::string>> table = {
         {"platform", {}},
         {"platform/sdl", {"platform"}},
@@ -37,12 +35,14 @@ const std::map<std::string, std::set<std::string>> &layer_table() {
         {"display", {"platform", "input"}},
         // The world's records, catalogue and file formats need neither the
         // screen nor sound: what a loaded world does to them is the engine's.
-        {"world", {"platform", "bytecode"}},
-        {"bytecode", {"platform", "world"}},
+        {"things", {}},
+        {"bytecode", {"platform", "things"}},
+        {"world", {"platform", "things", "bytecode"}},
         {"counters", counters},
         {"ui", ui},
-        {"engine", game},
-        {"robots", game},
+        // The engine calls the interpreter only through its table of robot calls.
+        {"engine", engine},
+        {"robots", robots},
         {"program", program},
     };
     return table;
@@ -114,6 +114,21 @@ TEST(Layers, NoFileIncludesAFolderAboveItsOwn) {
     std::string all;
     for (const std::string &f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << all;
+}
+
+// Two folders that may include each other are one tangle, whatever layer
+// they share; and every folder a row names has a row of its own.
+TEST(Layers, TheTableIsAnOrderWithoutCircles) {
+    const auto &table = layer_table();
+    for (const auto &[folder, below] : table)
+        for (const std::string &other : below) {
+            auto row = table.find(other);
+            ASSERT_NE(row, table.end()) << folder << " may include unknown folder " << other;
+            EXPECT_FALSE(row->second.count(folder)) << folder << " and " << other << " include each other";
+            // Whatever the lower folder may include, the upper one may too.
+            for (const std::string &deeper : row->second)
+                EXPECT_TRUE(deeper == folder || below.count(deeper)) << folder << " lacks " << deeper;
+        }
 }
 
 // The video library is reached only through the platform's wrappers, the

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "robots/messages.h"
-#include "world/things.h"
+#include "things/things.h"
 #include "world/world.h"
 #include "world/world_text.h"
 

@@ -20,7 +20,7 @@
 #include "robots/interpreter.h"
 #include "robots/messages.h"
 #include "robots/robot_dump.h"
-#include "world/things.h"
+#include "things/things.h"
 
 namespace vtl_test {
 

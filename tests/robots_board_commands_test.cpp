@@ -9,6 +9,7 @@
 #include "robot_board_support.h"
 #include "robots/interpreter.h"
 #include "world/board_dump.h"
+#include "world/robot_names.h"
 
 using namespace vtl;
 using namespace vtl_test;

@@ -11,6 +11,7 @@
 #include "robots/board_ops.h"
 #include "robots/board_slots.h"
 #include "robots/robot_copy.h"
+#include "world/robot_names.h"
 
 using namespace vtl;
 using namespace vtl_test;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bytecode/lint.h"
+#include "world/lint.h"
 #include "world/world_text.h"
 
 namespace vtl {

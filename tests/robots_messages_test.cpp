@@ -92,7 +92,7 @@ TEST(RobotMessages, BuiltinMessages) {
     robot_cycle(*bw);
     EXPECT_EQ(counter(*bw, "shot"), 1);
     // The player hurt tells every robot through the installed notice.
-    vtl::install_robot_notices();
+    vtl::install_robots();
     vtl::counter_set(bw->w, "HEALTH", 100, 0);
     vtl::install_counter_hooks(bw->w);
     vtl::counter_dec(bw->w, "HEALTH", 10, 0);

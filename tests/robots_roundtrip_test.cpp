@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "world/things.h"
 #include "bytecode/assembler.h"
 #include "bytecode/bytecode.h"
 #include "bytecode/codes.h"
 #include "bytecode/command_table.h"
 #include "bytecode/disassembler.h"
 #include "bytecode/keywords.h"
+#include "things/things.h"
 
 namespace vtl {
 namespace {

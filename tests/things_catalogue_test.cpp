@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "world/things.h"
+#include "things/things.h"
 
 using namespace vtl;
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
 #include "world/world.h"
 
 using namespace vtl;

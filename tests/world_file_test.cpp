@@ -9,9 +9,9 @@
 
 #include "display/charset.h"
 #include "display/palette.h"
-#include "world/things.h"
-#include "world/world_file.h"
 #include "engine/world_graphics.h"
+#include "things/things.h"
+#include "world/world_file.h"
 #include "world_fixture.h"
 
 using namespace vtl;

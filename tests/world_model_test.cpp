@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "world/things.h"
+#include "things/things.h"
 #include "world/world.h"
 
 using namespace vtl;

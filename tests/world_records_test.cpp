@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "world/things.h"
+#include "things/things.h"
 #include "world/byte_io.h"
 #include "world/records.h"
 #include "world/world.h"

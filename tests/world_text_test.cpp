@@ -7,10 +7,10 @@
 
 #include "display/charset.h"
 #include "display/palette.h"
-#include "world/cells.h"
-#include "world/things.h"
-#include "world/world_file.h"
 #include "engine/world_graphics.h"
+#include "things/things.h"
+#include "world/cells.h"
+#include "world/world_file.h"
 #include "world/world_text.h"
 #include "world_fixture.h"
 

@@ -9,9 +9,9 @@
 
 #include "bytecode/assembler.h"
 #include "bytecode/bytecode.h"
-#include "bytecode/lint.h"
 #include "tool_files.h"
 #include "vtl_commands.h"
+#include "world/lint.h"
 #include "world/world.h"
 #include "world/world_file.h"
 #include "world/world_text.h"

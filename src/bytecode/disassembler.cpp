@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "world/things.h"
-#include "platform/atomic_write.h"
-#include "platform/paths.h"
 #include "bytecode/bytecode.h"
 #include "bytecode/codes.h"
 #include "bytecode/command_table.h"
+#include "platform/atomic_write.h"
+#include "platform/paths.h"
+#include "things/things.h"
 
 namespace vtl {
 

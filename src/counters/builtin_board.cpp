@@ -8,8 +8,8 @@
 #include "counters/counters.h"
 #include "input/input_state.h"
 #include "platform/platform.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
 #include "world/view_origin.h"
 #include "world/world.h"
 

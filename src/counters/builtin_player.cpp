@@ -10,7 +10,7 @@
 
 #include "counters/builtin_entries.h"
 #include "counters/counters.h"
-#include "world/things.h"
+#include "things/things.h"
 #include "world/world.h"
 
 namespace vtl {

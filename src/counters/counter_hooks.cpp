@@ -5,8 +5,8 @@
 #include "audio/sound_effects.h"
 #include "audio/speaker.h"
 #include "counters/counters.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
 
 namespace vtl {
 

@@ -4,7 +4,7 @@
 // name records it does not hold).
 #pragma once
 
-#include "world/things.h"
+#include "things/things.h"
 #include "world/world.h"
 
 namespace vtl {

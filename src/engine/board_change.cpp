@@ -11,10 +11,10 @@
 #include "counters/counters.h"
 #include "display/palette.h"
 #include "engine/movement.h"
-#include "robots/board_ops.h"
-#include "robots/messages.h"
+#include "engine/placing.h"
+#include "engine/robot_hooks.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -98,8 +98,8 @@ void carry_over_dirs(world &w, int kept) {
 int carry_out_transfer(world &w, int &fade_in_flag) {
     if (w.world_reloaded) {
         restart_music(w);
-        raise_builtin(w, 0, msg_justloaded);
-        raise_builtin(w, 0, msg_justentered);
+        robot_calls().raise_builtin(w, 0, msg_justloaded);
+        robot_calls().raise_builtin(w, 0, msg_justentered);
         return 1;
     }
     if (w.transfer_kind == 0) return 0;
@@ -122,7 +122,7 @@ int carry_out_transfer(world &w, int &fade_in_flag) {
         arrive_at_passage(w);
     else
         arrive_at(w);
-    raise_builtin(w, 0, msg_justentered);
+    robot_calls().raise_builtin(w, 0, msg_justentered);
     w.restart_x = w.player_x;
     w.restart_y = w.player_y;
     carry_over_dirs(w, kept_dirs);

@@ -7,10 +7,10 @@
 
 #include "engine/board_cells.h"
 #include "engine/movement.h"
+#include "engine/robot_hooks.h"
 #include "engine/thing_turns.h"
 #include "platform/random.h"
-#include "robots/interpreter.h"
-#include "world/things.h"
+#include "things/things.h"
 
 namespace vtl {
 
@@ -126,7 +126,7 @@ bool backward_scan(world &w, board &b) {
         int n = b.param_plane[offset];
         if (!board_robot(b, n)) continue;
         w.turn_robot = n;
-        robot_turn(w, -n, offset % b.width, offset / b.width);
+        robot_calls().robot_turn(w, -n, offset % b.width, offset / b.width);
         w.turn_robot = 0;
         if (w.world_reloaded || w.active_board != &b) return false;
     }
@@ -148,7 +148,7 @@ void robot_cell_turn(cell_turn &c) {
     // rather than run whatever (or the global robot) the number reaches.
     if (!board_robot(c.b, c.p)) return;
     c.w.turn_robot = c.p;
-    robot_turn(c.w, c.p, c.x, c.y);
+    robot_calls().robot_turn(c.w, c.p, c.x, c.y);
     c.w.turn_robot = 0;
 }
 

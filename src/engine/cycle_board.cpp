@@ -8,8 +8,8 @@
 #include "counters/counters.h"
 #include "engine/board_update.h"
 #include "engine/movement.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
 #include "world/world.h"
 
 namespace vtl {

@@ -5,10 +5,10 @@
 #include "audio/sound_effects.h"
 #include "counters/counters.h"
 #include "engine/player.h"
+#include "engine/robot_hooks.h"
 #include "platform/random.h"
-#include "robots/messages.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -31,7 +31,7 @@ int cell_total(const board &b) { return b.width * b.height; }
 void none(world &) {}
 
 void invinco(world &w) {
-    raise_builtin(w, 0, msg_invinco);
+    robot_calls().raise_builtin(w, 0, msg_invinco);
     counter_set(w, "INVINCO", 113, 0);
 }
 

@@ -10,10 +10,10 @@
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "engine/movement.h"
+#include "engine/robot_hooks.h"
 #include "platform/platform.h"
 #include "platform/random.h"
-#include "robots/interpreter.h"
-#include "world/things.h"
+#include "things/things.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -172,7 +172,8 @@ void blow_wind(world &w, board &b) {
 void run_global_robot(world &w) {
     w.world_reloaded = 0;
     board *b = w.active_board;
-    if (b && !b->robots.empty() && b->robots[0] && b->robots[0]->in_use) robot_turn(w, 0, -1, -1);
+    if (b && !b->robots.empty() && b->robots[0] && b->robots[0]->in_use)
+        robot_calls().robot_turn(w, 0, -1, -1);
 }
 
 void start_pending_music(world &w) {

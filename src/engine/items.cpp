@@ -6,14 +6,14 @@
 
 #include "audio/sound_effects.h"
 #include "counters/counters.h"
+#include "display/text_screen.h"
 #include "engine/movement.h"
 #include "engine/player.h"
+#include "engine/robot_hooks.h"
 #include "engine/scroll_reader.h"
-#include "display/text_screen.h"
-#include "robots/messages.h"
+#include "things/things.h"
 #include "ui/dialog.h"
 #include "world/cells.h"
-#include "world/things.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -148,7 +148,7 @@ int ring_or_potion(touch &t) {
 int energizer(touch &t) {
     play_effect(16);
     show_message(t.w, "Energize!");
-    raise_builtin(t.w, 0, msg_invinco);
+    robot_calls().raise_builtin(t.w, 0, msg_invinco);
     counter_set(t.w, "INVINCO", 113, 0);
     return take(t);
 }
@@ -156,7 +156,7 @@ int energizer(touch &t) {
 int goop(touch &t) {
     play_effect(48);
     show_message(t.w, "There is goop in your way!");
-    raise_builtin(t.w, 0, msg_goop_touched);
+    robot_calls().raise_builtin(t.w, 0, msg_goop_touched);
     return 0;
 }
 
@@ -335,7 +335,7 @@ int robot_touched(touch &t) {
     int n = t.p();
     if (n > 0 && n < static_cast<int>(t.b.robots.size()) && t.b.robots[n])
         t.b.robots[n]->touched_from = reverse_dir(t.d) + 1;
-    raise_builtin(t.w, n, msg_touch);
+    robot_calls().raise_builtin(t.w, n, msg_touch);
     return 0;
 }
 

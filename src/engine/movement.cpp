@@ -7,8 +7,8 @@
 #include "audio/sound_effects.h"
 #include "counters/counters.h"
 #include "engine/board_cells.h"
+#include "engine/robot_hooks.h"
 #include "platform/random.h"
-#include "robots/messages.h"
 #include "world/cells.h"
 
 namespace vtl {
@@ -211,17 +211,17 @@ int push_chain_at(world &w, int x, int y, int d, int check_only, int depth) {
 
 void tell_robot(world &w, int robot_number, int code) {
     if (w.active_board && board_robot(*w.active_board, robot_number))
-        raise_builtin(w, robot_number, code);
+        robot_calls().raise_builtin(w, robot_number, code);
 }
 
 void tell_sensor_on(world &w, int sensor_number) {
     if (w.active_board && board_has_sensor(*w.active_board, sensor_number))
-        sensor_notify_on(w, sensor_number);
+        robot_calls().sensor_notify_on(w, sensor_number);
 }
 
 void tell_sensor_pushed(world &w, int sensor_number) {
     if (w.active_board && board_has_sensor(*w.active_board, sensor_number))
-        sensor_notify_pushed(w, sensor_number);
+        robot_calls().sensor_notify_pushed(w, sensor_number);
 }
 
 int step_dir(const board &b, int x, int y, int d, int &nx, int &ny) {

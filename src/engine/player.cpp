@@ -8,9 +8,9 @@
 #include "engine/cycle_steps.h"
 #include "engine/items.h"
 #include "engine/movement.h"
-#include "robots/messages.h"
+#include "engine/robot_hooks.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
 #include "world/view_origin.h"
 #include "world/world.h"
 
@@ -147,7 +147,7 @@ int walk_player(world &w, int d) {
     int t = b.id_plane[offset];
     int param = b.param_plane[offset];
     if (thing_has(t, prop_sensor_floor)) {
-        sensor_notify_on(w, param);
+        robot_calls().sensor_notify_on(w, param);
         set_player_cell(w, x, y, d);
         return 1;
     }
@@ -168,7 +168,7 @@ int walk_player(world &w, int d) {
         return walk_into_harmful(w, x, y, d, t, param);
     bool slides = (d <= dir_south) ? thing_has(t, prop_slides_ns) : thing_has(t, prop_slides_ew);
     if (slides || thing_has(t, prop_push_any_way)) {
-        if (t == thing_pushable_robot) raise_builtin(w, param, msg_touch);
+        if (t == thing_pushable_robot) robot_calls().raise_builtin(w, param, msg_touch);
         if (push_chain(w, w.player_x, w.player_y, d, 0) != 0) return 1;
         set_player_cell(w, x, y, d);
         return 0;

@@ -7,7 +7,7 @@
 #include "counters/counters.h"
 #include "engine/movement.h"
 #include "input/input_state.h"
-#include "world/things.h"
+#include "things/things.h"
 #include "world/world.h"
 
 namespace vtl {

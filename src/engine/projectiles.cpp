@@ -3,7 +3,7 @@
 #include "audio/sound_effects.h"
 #include "engine/board_cells.h"
 #include "engine/movement.h"
-#include "robots/messages.h"
+#include "engine/robot_hooks.h"
 #include "world/cells.h"
 #include "world/world.h"
 
@@ -102,7 +102,7 @@ void react_to_shot(world &w, int x, int y, int t, int p, int d, int type, int bo
             int code = type == bullet_player ? msg_playershot
                        : type == bullet_enemy ? msg_enemyshot
                                               : msg_neutralshot;
-            raise_builtin(w, p, code);
+            robot_calls().raise_builtin(w, p, code);
             // The message may have changed the board's tables; look again.
             if ((r = board_robot(*w.active_board, p)) != nullptr) r->shot_from = reverse_dir(d) + 1;
         }
@@ -110,7 +110,7 @@ void react_to_shot(world &w, int x, int y, int t, int p, int d, int type, int bo
     case thing_player:
         if (type != bullet_player) {
             hurt_by_thing(w, thing_bullet);
-            raise_builtin(w, 0, msg_playerhit);
+            robot_calls().raise_builtin(w, 0, msg_playerhit);
         }
         break;
     default:

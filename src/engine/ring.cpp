@@ -2,7 +2,7 @@
 // player on the active board.
 #include "engine/board_cells.h"
 #include "engine/movement.h"
-#include "robots/board_ops.h"
+#include "engine/placing.h"
 #include "world/cells.h"
 
 namespace vtl {

@@ -3,9 +3,9 @@
 #include "audio/sound_effects.h"
 #include "engine/board_cells.h"
 #include "engine/movement.h"
+#include "engine/robot_hooks.h"
 #include "engine/thing_turns.h"
 #include "platform/random.h"
-#include "robots/messages.h"
 #include "world/cells.h"
 
 namespace vtl {

@@ -13,19 +13,19 @@
 #include "display/text_screen.h"
 #include "engine/movement.h"
 #include "engine/player.h"
+#include "engine/world_game.h"
+#include "input/event_pump.h"
 #include "input/input_state.h"
 #include "platform/paths.h"
-#include "input/event_pump.h"
 #include "platform/platform.h"
 #include "program/startup.h"
 #include "robots/messages.h"
+#include "things/things.h"
 #include "ui/dialog.h"
 #include "ui/file_chooser.h"
 #include "ui/screen_stack.h"
-#include "world/things.h"
 #include "world/world.h"
 #include "world/world_file.h"
-#include "engine/world_game.h"
 
 namespace vtl {
 

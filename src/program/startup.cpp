@@ -121,7 +121,7 @@ int run_program(int argc, char **argv) {
 
     platform_init(settings);
     install_platform_input_services(display_input_services());
-    install_robot_notices();
+    install_robots();
     open_joysticks();
     set_pointer_size(8, 14);
     bool video_started = start_video(settings);

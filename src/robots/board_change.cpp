@@ -6,8 +6,9 @@
 #include "platform/random.h"
 #include "robots/board_ops.h"
 #include "robots/messages.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
+#include "world/robot_names.h"
 #include "world/world.h"
 
 namespace vtl {

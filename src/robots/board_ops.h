@@ -1,8 +1,10 @@
-// The cell operations robot commands act through: placing a thing at a cell
-// or beside the robot, testing cells against a thing, colour and parameter,
-// copying a cell with the robot, scroll or sensor it holds, moving the
-// player onto a cell, and the board-wide changes.
+// The cell operations robot commands act through: placing a thing beside
+// the robot, testing cells against a thing, colour and parameter, copying a
+// cell with the robot, scroll or sensor it holds, and the board-wide
+// changes. Placing at a cell and moving the player are the engine's too.
 #pragma once
+
+#include "engine/placing.h" // put_at, player_to, color_combine, placed_param
 
 namespace vtl {
 
@@ -10,26 +12,12 @@ struct world;
 struct board;
 struct robot;
 
-// A colour argument written onto a cell: 0..255 as it is, 256 + f a new
-// foreground, 272 + b a new background, 288 the old colour. Anything else
-// (a counter can hold any number) is taken by its low byte.
-int color_combine(int code, int old_color);
-
 // A colour argument used for matching: each half 0..15, or 16 for any.
 struct color_selector {
     int fg, bg;
 };
 color_selector color_select(int code);
 
-// The parameter a thing gets when placed with "p??" (param_any).
-int default_param(int id);
-// A parameter argument as placed: "p??" gives the default, anything else
-// its low byte.
-int placed_param(int id, int param);
-
-// 1 placed, 0 refused (the cell holds the player, or is off the board).
-// The robot, scroll or sensor the cell held is deleted.
-int put_at(world &w, int id, int color, int param, int x, int y);
 // d is a robot direction code, resolved from (x, y) with the robot's
 // walking direction and the blocked flags; BENEATH writes the under layer.
 int put_dir(world &w, int id, int color, int param, int x, int y, int d, const robot &r,
@@ -44,9 +32,6 @@ int dir_matches(world &w, int id, int color, int param, int x, int y, int d, con
 // into a new record. Nothing happens when the source or the destination
 // holds the player, or when the table for the copy is full.
 void copy_cell(world &w, int x1, int y1, int x2, int y2);
-// Moves the player onto (x, y), deleting the robot, scroll or sign there; a
-// sensor stays under the player and is told. 0 when the player is there.
-int player_to(world &w, int x, int y);
 
 // Every cell holding t1 in colour c1 with parameter p1 becomes t2, c2, p2;
 // refused for changes that would leave a robot, scroll or sensor cell

@@ -11,8 +11,9 @@
 #include "robots/board_ops.h"
 #include "robots/interpreter.h"
 #include "robots/messages.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/things.h"
+#include "world/robot_names.h"
 #include "world/world.h"
 
 namespace vtl {

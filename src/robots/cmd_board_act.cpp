@@ -10,7 +10,8 @@
 #include "robots/interpreter.h"
 #include "robots/messages.h"
 #include "robots/robot_copy.h"
-#include "world/things.h"
+#include "things/things.h"
+#include "world/robot_names.h"
 #include "world/world.h"
 
 namespace vtl {

@@ -9,7 +9,7 @@
 #include "robots/cmd_board.h"
 #include "robots/interpreter.h"
 #include "robots/messages.h"
-#include "world/things.h"
+#include "things/things.h"
 #include "world/world.h"
 
 namespace vtl {

@@ -5,17 +5,18 @@
 #include <cstring>
 #include <strings.h>
 
+#include "bytecode/bytecode.h"
 #include "counters/strings.h"
 #include "display/graphics_state.h"
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "engine/movement.h"
-#include "bytecode/bytecode.h"
 #include "robots/commands.h"
 #include "robots/interpreter.h"
 #include "robots/messages.h"
 #include "ui/line_editor.h"
 #include "ui/screen_stack.h"
+#include "world/robot_names.h"
 #include "world/world.h"
 
 namespace vtl {

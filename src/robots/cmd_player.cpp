@@ -10,17 +10,17 @@
 #include "engine/items.h"
 #include "engine/movement.h"
 #include "engine/player.h"
+#include "engine/world_game.h"
 #include "platform/paths.h"
 #include "robots/board_ops.h"
 #include "robots/commands.h"
 #include "robots/interpreter.h"
 #include "robots/robot_copy.h"
+#include "things/things.h"
 #include "ui/error.h"
 #include "world/cells.h"
-#include "world/things.h"
 #include "world/view_origin.h"
 #include "world/world.h"
-#include "engine/world_game.h"
 
 namespace vtl {
 

@@ -4,9 +4,9 @@
 #include "bytecode/codes.h"
 #include "counters/counters.h"
 #include "engine/movement.h"
-#include "world/things.h"
 #include "input/input_state.h"
 #include "robots/interpreter.h"
+#include "things/things.h"
 #include "world/world.h"
 
 namespace vtl {

@@ -2,11 +2,11 @@
 // command loop with the flags that end or redirect it.
 #include "robots/interpreter.h"
 
-#include "engine/movement.h"
-#include "world/things.h"
 #include "bytecode/bytecode.h"
+#include "engine/movement.h"
 #include "robots/commands.h"
 #include "robots/messages.h"
+#include "things/things.h"
 #include "world/world.h"
 
 namespace vtl {

@@ -4,9 +4,10 @@
 
 #include <strings.h>
 
-#include "world/things.h"
 #include "bytecode/bytecode.h"
 #include "counters/counters.h"
+#include "robots/interpreter.h"
+#include "things/things.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -169,7 +170,8 @@ void raise_builtin(world &w, int id, int code) {
     }
 }
 
-void install_robot_notices() {
+void install_robots() {
+    set_robot_hooks({robot_turn, raise_builtin, sensor_notify_on, sensor_notify_pushed});
     set_player_hurt_notice([](world &w) { raise_builtin(w, 0, msg_playerhurt); });
 }
 

@@ -7,6 +7,7 @@
 
 #include "robots/board_slots.h"
 #include "robots/messages.h"
+#include "world/robot_names.h"
 #include "world/world.h"
 
 namespace vtl {

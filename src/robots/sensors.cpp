@@ -5,10 +5,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include "world/cells.h"
 #include "engine/movement.h"
-#include "world/things.h"
 #include "robots/messages.h"
+#include "things/things.h"
+#include "world/cells.h"
 #include "world/world.h"
 
 namespace vtl {

@@ -1,7 +1,7 @@
 // Placing and removing things on the two cell layers, and drawing cells.
 #include "world/cells.h"
 
-#include "world/things.h"
+#include "things/things.h"
 #include "world/world.h"
 
 namespace vtl {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "things/things.h"
 #include "world/robot_labels.h"
-#include "world/things.h"
 
 namespace vtl {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "world/things.h"
+#include "things/things.h"
 
 namespace vtl {
 

@@ -3,7 +3,7 @@
 // (box drawing at 179..218, arrows at 16..31); they are our own choices.
 #include <cstring>
 
-#include "world/things.h"
+#include "things/things.h"
 #include "world/world_text.h"
 
 namespace vtl {

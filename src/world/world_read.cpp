@@ -13,13 +13,13 @@
 #include <string>
 
 #include "platform/bounded_read.h"
-#include "platform/report.h"
 #include "platform/paths.h"
+#include "platform/report.h"
+#include "things/things.h"
 #include "world/byte_io.h"
 #include "world/cells.h"
 #include "world/records.h"
 #include "world/save_blocks.h"
-#include "world/things.h"
 #include "world/world.h"
 
 namespace vtl {

@@ -15,10 +15,10 @@
 
 #include "bytecode/assembler.h"
 #include "platform/bounded_read.h"
+#include "things/things.h"
 #include "world/cells.h"
-#include "world/robot_labels.h"
-#include "world/things.h"
 #include "world/records.h"
+#include "world/robot_labels.h"
 #include "world/world_text.h"
 #include "world/world_text_shared.h"
 

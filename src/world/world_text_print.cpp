@@ -7,11 +7,11 @@
 #include <cstring>
 #include <map>
 
-#include "world/cells.h"
-#include "world/things.h"
 #include "bytecode/assembler.h"
 #include "bytecode/bytecode.h"
 #include "bytecode/disassembler.h"
+#include "things/things.h"
+#include "world/cells.h"
 #include "world/world_text.h"
 #include "world/world_text_shared.h"
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "world/things.h"
 #include "bytecode/assembler.h"
 #include "platform/bounded_read.h"
+#include "things/things.h"
 
 namespace vtl {
 

@@ -1,11 +1,12 @@
 // The board's list of robots by name and the freeing of a robot: every
 // robot that is in a slot is in the list exactly once, so sends by name
 // reach it and a freed robot can no longer be reached.
+#include "world/robot_names.h"
+
 #include <strings.h>
 
 #include <algorithm>
 
-#include "robots/messages.h"
 #include "world/world.h"
 
 namespace vtl {

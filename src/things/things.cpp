@@ -1,5 +1,5 @@
 // The catalogue table of all 128 thing ids.
-#include "world/things.h"
+#include "things/things.h"
 
 #include <strings.h>
 

@@ -1,5 +1,5 @@
 // The world lint over every robot program of every board.
-#include "bytecode/lint.h"
+#include "world/lint.h"
 
 #include <cstdio>
 #include <set>

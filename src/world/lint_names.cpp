@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "bytecode/lint.h"
+#include "world/lint.h"
 
 namespace vtl {
 
