@@ -85,6 +85,25 @@ TEST(WalkPlayer, ATransportThatLetsThePlayerOutOnStairsSendsItThrough) {
     EXPECT_EQ(bw->w.transfer_color, 0x1e);
 }
 
+// The player stands on a sensor laid over carpet and walks through a
+// transport: the sensor stays over its carpet, and the exit's floor, once
+// the player walks on, has nothing under it.
+TEST(WalkPlayer, ThroughATransportFromASensorEachCellKeepsWhatLayUnderIt) {
+    auto bw = make_game_world("board 0 \"a\"\n size 5 1\n legend\n  . = Floor 7\n"
+                              "  @ = Player 0x1b 0 / Sensor 3 1\n  t = Transport 15 2\n end\n"
+                              " map\n@t...\n sensor 1\n  name \"pad\"\n end\nend\n");
+    bw->w.player_under_id = thing_carpet;
+    bw->w.player_under_color = 4;
+    EXPECT_EQ(walk_player(bw->w, dir_east), 0);
+    EXPECT_EQ(walk_player(bw->w, dir_east), 0);
+    EXPECT_EQ(bw->w.player_x, 3);
+    EXPECT_EQ(bw->id(0, 0), thing_sensor);
+    EXPECT_EQ(bw->under_id(0, 0), thing_carpet);
+    EXPECT_EQ(bw->b().under_color_plane[bw->at(0, 0)], 4);
+    EXPECT_EQ(bw->id(2, 0), thing_floor);
+    EXPECT_EQ(bw->under_id(2, 0), thing_space);
+}
+
 // A robot's "move player ... else" sees the move through a transport as a
 // move, not as staying put.
 TEST(WalkPlayer, ARobotMovingThePlayerThroughATransportTakesNoElsePath) {
