@@ -94,4 +94,22 @@ TEST(RobotFlowReview, WhatARobotHearsOfItsOwnSends) {
     EXPECT_LE(bw->robot(2)->stack_depth, 1);
 }
 
+// A "set" whose value names a file operation asks for the operation; it
+// assigns nothing. Only the value of this "set" counts: a request left by
+// another command does not swallow the next assignment.
+TEST(RobotFlowReview, ASetThatAsksForAFileOperationAssignsNothing) {
+    auto bw = make_board_world(
+        "board 0 \"b\"\n  size 3 1\n  legend\n    . = Space 0x07\n    @ = Player 0x1b\n"
+        "    R = Robot 0x0f 1\n  end\n  map\nR.@\n"
+        "  robot 1\n    name \"files\"\n    source\n"
+        "set \"spot\" 7\nset \"spot\" \"fread_open\"\n"
+        "set \"byte\" \"fread\"\n"
+        "inc \"q\" \"fwrite_open\"\nset \"after\" 5\nend\n"
+        "    endsource\n  end\nend\n");
+    robot_cycle(*bw);
+    EXPECT_EQ(counter(*bw, "spot"), 7);   // the name of a file to open, not a counter
+    EXPECT_EQ(counter(*bw, "byte"), -1);  // a data counter reads: no file is open
+    EXPECT_EQ(counter(*bw, "after"), 5);
+}
+
 } // namespace
