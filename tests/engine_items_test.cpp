@@ -61,8 +61,6 @@ TEST(TouchItem, SuppliesAndTheirMessages) {
         {"Ghost 7 0x08", 0, thing_ghost, "Ouch!", "GEMS", 0, 0},
         {"Fish 7 0x00", 0, thing_fish, "", "GEMS", 0, 0},
         {"Fish 7 0x40", 1, thing_space, "Ouch!", "GEMS", 0, 0},
-        {"Scroll 15 1", 1, thing_space, "", "GEMS", 0, 0},
-        {"Sign 15 1", 0, thing_sign, "", "GEMS", 0, 0},
     };
     for (const auto &c : cases) {
         auto bw = item_world(c.legend);

@@ -85,6 +85,40 @@ TEST(WalkPlayer, ATransportThatLetsThePlayerOutOnStairsSendsItThrough) {
     EXPECT_EQ(bw->w.transfer_color, 0x1e);
 }
 
+// Through a transport from a sensor laid over carpet, or onto one: each
+// sensor stays over its carpet, and a plain floor keeps nothing under it
+// once the player walks on.
+TEST(WalkPlayer, ThroughATransportFromOrOntoASensorEachCellKeepsWhatLayUnderIt) {
+    struct {
+        const char *name, *map;
+        int sensor_x, floor_x; // the sensor's cell, a plain floor the player crossed
+    } cases[] = {
+        {"from a sensor", "@t...", 0, 2},
+        {"onto a sensor", "@tS..", 2, 0},
+    };
+    for (const auto &c : cases) {
+        auto bw = make_game_world(std::string("board 0 \"a\"\n size 5 1\n legend\n  . = Floor 7\n"
+                                              "  @ = Player 0x1b 0 / ") +
+                                  (c.sensor_x == 0 ? "Sensor 3 1" : "Floor 7") +
+                                  "\n  t = Transport 15 2\n  S = Sensor 3 1 / Carpet 4\n end\n map\n" +
+                                  c.map + "\n sensor 1\n  name \"pad\"\n end\nend\n");
+        if (c.sensor_x == 0) {
+            bw->w.player_under_id = thing_carpet;
+            bw->w.player_under_color = 4;
+        }
+        EXPECT_EQ(walk_player(bw->w, dir_east), 0) << c.name;
+        EXPECT_EQ(bw->w.player_x, 2) << c.name;
+        // Walk on (off the sensor when the player stands on it).
+        walk_player(bw->w, dir_east);
+        EXPECT_EQ(bw->w.player_x, 3) << c.name;
+        EXPECT_EQ(bw->id(c.sensor_x, 0), thing_sensor) << c.name;
+        EXPECT_EQ(bw->under_id(c.sensor_x, 0), thing_carpet) << c.name;
+        EXPECT_EQ(bw->b().under_color_plane[bw->at(c.sensor_x, 0)], 4) << c.name;
+        EXPECT_EQ(bw->id(c.floor_x, 0), thing_floor) << c.name;
+        EXPECT_EQ(bw->under_id(c.floor_x, 0), thing_space) << c.name;
+    }
+}
+
 // A robot's "move player ... else" sees the move through a transport as a
 // move, not as staying put.
 TEST(WalkPlayer, ARobotMovingThePlayerThroughATransportTakesNoElsePath) {

@@ -340,3 +340,34 @@ TEST(PlayerRun, AWorldThatCannotBeLoadedLeavesATitleScreenWhoseMenusWork) {
 }
 
 } // namespace
+
+// Walking into a Sign opens its text in the window; Escape closes it and the
+// board is seen again, the Sign still there. A Scroll is read and taken.
+TEST(PlayerRun, ASignIsReadInItsWindowAndAScrollIsReadAndTaken) {
+    player_run run;
+    ASSERT_NO_FATAL_FAILURE(run.world(
+        "w", world_source("", room(1, "  S = Sign 15 1\n  s = Scroll 15 2\n", "XXXXXX\nX@SX.X\nXsXXXX\n", 6, 3,
+                                   " scroll 1\n  line \"Keep out.\"\n  line \"Really.\"\n end\n"
+                                   " scroll 2\n  line \"A map.\"\n end\n"))));
+    std::string script = enter_play;
+    script += step("right") + "screen read.txt\ntap down\nwait 1\nscreen down.txt\ntap escape\nwait 2\n"
+              "screen closed.txt\n" + step("down") + "screen scroll.txt\ntap return\nwait 2\n" +
+              step("down") + "screen after.txt\nquit\n";
+    ASSERT_NO_FATAL_FAILURE(run.play("w", script));
+    ASSERT_EQ(run.status, 0) << run.errors();
+    screen_dump read = run.screen("read.txt");
+    EXPECT_EQ(read.column_of("   Sign    ", 4), 34);
+    EXPECT_EQ(read.column_of("Keep out.", 12), 8);
+    EXPECT_EQ(read.column_of("Really.", 13), 8);
+    screen_dump down = run.screen("down.txt");
+    EXPECT_EQ(down.column_of("Keep out.", 11), 8);
+    EXPECT_EQ(down.column_of("Really.", 12), 8);
+    screen_dump closed = run.screen("closed.txt");
+    EXPECT_EQ(closed.column_of("Sign", 4), -1);
+    EXPECT_EQ(closed.find(player_glyph), "1,1");
+    screen_dump scroll = run.screen("scroll.txt");
+    EXPECT_EQ(scroll.column_of("  Scroll   ", 4), 34);
+    EXPECT_EQ(scroll.column_of("A map.", 12), 8);
+    screen_dump after = run.screen("after.txt");
+    EXPECT_EQ(after.find(player_glyph), "1,2");
+}

@@ -92,13 +92,23 @@ int walk_onto_touchable(world &w, int x, int y, int d, int t) {
     int old_x = w.player_x, old_y = w.player_y;
     if (touch_item(w, x + y * b.width, d) == 0) return 1;
     if (t == thing_transport) {
-        // The transport put the player at its exit already; the position
-        // follows it there, or whatever reads it before the board update
-        // (a bomb dropped this cycle, "move player ... else") sees the old cell.
-        remove_top(w, old_x, old_y);
+        // The transport put the player at its exit already, and the memory
+        // now holds what lies below the exit's floor. The cell left gets the
+        // memory it had (what lay under a sensor the player stood on), the
+        // exit keeps its own: swapped, a sensor would lose its floor and the
+        // exit's floor would land on it.
+        int exit_id = w.player_under_id, exit_color = w.player_under_color;
+        int exit_param = w.player_under_param;
         w.player_under_id = kept_id;
         w.player_under_color = kept_color;
         w.player_under_param = kept_param;
+        remove_top(w, old_x, old_y);
+        w.player_under_id = exit_id;
+        w.player_under_color = exit_color;
+        w.player_under_param = exit_param;
+        // The position follows the player to the exit, or whatever reads it
+        // before the board update (a bomb dropped this cycle, "move player
+        // ... else") sees the old cell.
         locate_player(w);
         set_moved_bits(b, d);
         // A transport that lets the player out onto a passage sends it on,

@@ -32,11 +32,13 @@ result cmd_set(turn_state &t) {
         string_set(t.w, target, data, length, t.id);
         return done;
     }
-    // Seam: a value naming one of the built-in file counters asks for a file
-    // operation with the target as its file name; robot file access carries
-    // it out here once it exists.
+    // A value naming one of the built-in file counters asks for a file
+    // operation with the target as its file name, instead of an assignment.
+    // Seam: robot file access carries the operation out here once it exists.
+    t.w.pending_action = 0;
     uint32_t epoch = t.w.counter_epoch;
     int32_t v = argument_value(t, 1);
+    if (t.w.pending_action != 0) return done;
     if (counter *at = still_there(t, c, epoch)) counter_set_at(t.w, *at, target, v, t.id);
     else counter_set(t.w, target, v, t.id);
     return done;

@@ -53,8 +53,10 @@ void label_scan(robot &r) {
     for (int p = first_command(program, size); p != no_command; p = next_command(program, size, p)) {
         int number = command_number(program, p);
         if (number != cmd_label && number != cmd_zapped_label) continue;
-        // Only a label whose name argument lies inside the command counts.
-        if (!command_well_formed(program, size, p)) continue;
+        // Only a label whose name argument lies inside the command counts,
+        // and only a text: a number there (a damaged program) has no name
+        // ending inside the program.
+        if (!command_well_formed(program, size, p) || !argument_is_string(program, first_argument(p))) continue;
         int next = p + program[p] + 2;
         label_entry e;
         e.name = argument_text(program, first_argument(p));

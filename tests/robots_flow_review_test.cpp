@@ -1,0 +1,115 @@
+// Corners of labels, messages and the flow commands found on a second
+// review: label commands of damaged programs, what a robot hears of its
+// own sends.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "robot_run_support.h"
+#include "world/robot_labels.h"
+
+namespace {
+
+using namespace vtl_test;
+
+void load_program(vtl::robot &r, const std::vector<uint8_t> &bytes) {
+    r.in_use = 1;
+    vtl::robot_resize_program(r, static_cast<int>(bytes.size()));
+    std::memcpy(r.program.data(), bytes.data(), bytes.size());
+}
+
+// A label command whose argument is a number (only a damaged file has one)
+// names nothing: its bytes do not end inside the program, and reading them
+// as a name ran past it.
+TEST(RobotLabelsReview, ALabelWithANumberForItsNameIsNoLabel) {
+    const struct {
+        const char *what;
+        std::vector<uint8_t> program;
+        int labels;
+    } cases[] = {
+        // Two such labels and a stray byte where the end marker belongs.
+        {"no end marker", {0xFF, 4, 106, 0, 'A', 'B', 4, 4, 106, 0, 'A', 'B', 4, 4}, 0},
+        // A zapped one beside a real label "ok", then "end" and the end marker.
+        {"beside a real label",
+         {0xFF, 4, 108, 0, 'o', 'k', 4, 5, 106, 3, 'o', 'k', 0, 5, 1, 0, 1, 0},
+         1},
+    };
+    for (const auto &c : cases) {
+        vtl::robot r{};
+        load_program(r, c.program);
+        vtl::label_scan(r);
+        EXPECT_EQ(r.label_count, c.labels) << c.what;
+        if (c.labels == 1) {
+            EXPECT_EQ(vtl::label_lookup(r, "ok"), 14) << c.what;
+            EXPECT_EQ(vtl::label_zap(r, "ok"), 1) << c.what;
+            EXPECT_EQ(r.program[8], 108) << c.what; // the real label's command
+            EXPECT_EQ(vtl::label_lookup(r, "ok"), -1) << c.what;
+        }
+    }
+}
+
+// A locked robot does not hear its own sends by name or to all; its own
+// cell it does hear, and a subroutine sent there returns after the send,
+// as goto's does, while one sent to itself by name returns to the send.
+TEST(RobotFlowReview, WhatARobotHearsOfItsOwnSends) {
+    auto bw = make_board_world(
+        "board 0 \"b\"\n  size 5 3\n  legend\n    . = Space 0x07\n    @ = Player 0x1b\n"
+        "    a = Robot 0x0f 1\n    b = Robot 0x0f 2\n    c = Robot 0x0f 3\n    d = Robot 0x0f 4\n  end\n"
+        "  map\n.abc.\n..@..\n..d..\n"
+        "  robot 1\n    name \"west\"\n    source\nend\n: \"hi\"\ninc \"west_hi\" 1\nend\n    endsource\n  end\n"
+        "  robot 2\n    name \"mid\"\n    source\n"
+        "lockself\nsend \"mid\" \"hi\"\nsend \"all\" \"hi\"\n"
+        "send w \"hi\"\nsend e \"hi\"\nsend s of player \"hi\"\n"
+        "send n of player \"#sub\"\ninc \"after_cell\" 1\n"
+        "send 2 0 \"#sub\"\ninc \"after_xy\" 1\n"
+        "unlockself\nsend \"mid\" \"#sub\"\ninc \"after_name\" 1\nend\n"
+        ": \"hi\"\ninc \"mid_hi\" 1\nend\n: \"#sub\"\ninc \"in_sub\" 1\ngoto \"#return\"\n"
+        "    endsource\n  end\n"
+        "  robot 3\n    name \"east\"\n    source\nend\n: \"hi\"\ninc \"east_hi\" 1\nend\n    endsource\n  end\n"
+        "  robot 4\n    name \"south\"\n    source\nend\n: \"hi\"\ninc \"south_hi\" 1\nend\n    endsource\n  end\nend\n");
+    vtl::robot_turn(bw->w, 2, 2, 0);
+    // The others run the label they were sent last.
+    vtl::robot_turn(bw->w, 1, 1, 0);
+    vtl::robot_turn(bw->w, 3, 3, 0);
+    vtl::robot_turn(bw->w, 4, 2, 2);
+    const struct {
+        const char *name;
+        int value;
+    } expected[] = {
+        {"mid_hi", 0},     // locked: neither its own name nor "all" reaches it
+        {"west_hi", 1},    // "send w"
+        {"east_hi", 1},    // "send e"
+        {"south_hi", 1},   // south of the player
+        {"after_cell", 1}, // north of the player is itself: back after the send
+        {"after_xy", 1},   // its own cell by coordinates: the same
+        {"after_name", 0}, // by name: back to the send, which sends again
+    };
+    for (const auto &e : expected) EXPECT_EQ(counter(*bw, e.name), e.value) << e.name;
+    // Two calls to its own cell, then the send by name coming back to
+    // itself until the turn's 40 commands are used up.
+    EXPECT_GE(counter(*bw, "in_sub"), 6);
+    EXPECT_LE(bw->robot(2)->stack_depth, 1);
+}
+
+// A "set" whose value names a file operation asks for the operation; it
+// assigns nothing. Only the value of this "set" counts: a request left by
+// another command does not swallow the next assignment.
+TEST(RobotFlowReview, ASetThatAsksForAFileOperationAssignsNothing) {
+    auto bw = make_board_world(
+        "board 0 \"b\"\n  size 3 1\n  legend\n    . = Space 0x07\n    @ = Player 0x1b\n"
+        "    R = Robot 0x0f 1\n  end\n  map\nR.@\n"
+        "  robot 1\n    name \"files\"\n    source\n"
+        "set \"spot\" 7\nset \"spot\" \"fread_open\"\n"
+        "set \"byte\" \"fread\"\n"
+        "inc \"q\" \"fwrite_open\"\nset \"after\" 5\nend\n"
+        "    endsource\n  end\nend\n");
+    robot_cycle(*bw);
+    EXPECT_EQ(counter(*bw, "spot"), 7);   // the name of a file to open, not a counter
+    EXPECT_EQ(counter(*bw, "byte"), -1);  // a data counter reads: no file is open
+    EXPECT_EQ(counter(*bw, "after"), 5);
+}
+
+} // namespace
