@@ -112,4 +112,38 @@ TEST(RobotFlowReview, ASetThatAsksForAFileOperationAssignsNothing) {
     EXPECT_EQ(counter(*bw, "after"), 5);
 }
 
+// Each text a sensor obeys, letter case ignored; anything else leaves it
+// as it was. The sensor starts at (2,1) with glyph 249 and colour 0x03.
+TEST(RobotFlowReview, TheTextsASensorObeys) {
+    const struct {
+        const char *text;
+        const char *at; // where the sensor is afterwards
+        int glyph, color;
+    } cases[] = {
+        {"n", "2,0", 249, 0x03},        {"S", "2,2", 249, 0x03},     {"e", "3,1", 249, 0x03},
+        {"W", "1,1", 249, 0x03},        {"NE", "2,1", 249, 0x03},    {"north", "2,1", 249, 0x03},
+        {"CHAR'x'", "2,1", 'x', 0x03},  {"char'A", "2,1", 'A', 0x03}, {"CHAR300", "2,1", 44, 0x03},
+        {"Char7", "2,1", 7, 0x03},      {"CHAR", "2,1", 249, 0x03},  {"COLOR1f", "2,1", 249, 0x1f},
+        {"colorABC", "2,1", 249, 0xbc}, {"COLORz", "2,1", 249, 0x03}, {"hello", "2,1", 249, 0x03},
+        {"die", "none", 249, -1},
+    };
+    for (const auto &c : cases) {
+        auto bw = make_board_world(
+            "board 0 \"b\"\n  size 5 3\n  legend\n    . = Space 0x07\n    @ = Player 0x1b\n"
+            "    S = Sensor 0x03 1\n  end\n  map\n.....\n..S..\n....@\n"
+            "  sensor 1\n    name \"door\"\n    glyph 249\n    target \"nobody\"\n  end\nend\n");
+        vtl::message_named(bw->w, "DOOR", c.text, 0);
+        std::string at = bw->find(vtl::thing_sensor);
+        EXPECT_EQ(at, c.at) << c.text;
+        if (c.color < 0) {
+            EXPECT_EQ(bw->b().sensors[1], nullptr) << c.text;
+            continue;
+        }
+        ASSERT_NE(bw->b().sensors[1], nullptr) << c.text;
+        EXPECT_EQ(bw->b().sensors[1]->glyph, c.glyph) << c.text;
+        int x = at[0] - '0', y = at[2] - '0';
+        EXPECT_EQ(bw->color(x, y), c.color) << c.text;
+    }
+}
+
 } // namespace
