@@ -146,4 +146,33 @@ TEST(RobotFlowReview, TheTextsASensorObeys) {
     }
 }
 
+// Every comparison of "if", on counters and on strings: for each, one
+// value that holds and one that does not (a counter at 3, a string "abc").
+// A test that holds calls its subroutine, which counts and comes back.
+TEST(RobotFlowReview, EveryComparisonOfIf) {
+    const struct {
+        const char *op, *name, *holds, *fails, *text_holds, *text_fails;
+    } rows[] = {
+        {"=", "eq", "3", "4", "abc", "abd"},  {"<", "lt", "4", "3", "abd", "abc"},
+        {">", "gt", "2", "3", "abb", "abc"},  {">=", "ge", "3", "4", "abc", "abd"},
+        {"<=", "le", "3", "2", "abc", "abb"}, {"!=", "ne", "4", "3", "x", "abc"},
+    };
+    std::string tests = "set \"a\" 3\nset \"$s\" \"abc\"\n", subroutines;
+    for (const auto &r : rows) {
+        std::string then = std::string(" then \"#") + r.name + "\"\n";
+        for (const char *v : {r.holds, r.fails}) tests += std::string("if \"a\" ") + r.op + " " + v + then;
+        for (const char *v : {r.text_holds, r.text_fails})
+            tests += std::string("if \"$s\" ") + r.op + " \"" + v + "\"" + then;
+        subroutines += std::string(": \"#") + r.name + "\"\ninc \"" + r.name + "\" 1\ngoto \"#return\"\n";
+    }
+    auto bw = make_board_world(
+        "board 0 \"b\"\n  size 3 1\n  legend\n    . = Space 0x07\n    @ = Player 0x1b\n"
+        "    R = Robot 0x0f 1\n  end\n  map\nR.@\n"
+        "  robot 1\n    name \"cmp\"\n    source\n" +
+        tests + "end\n" + subroutines + "    endsource\n  end\nend\n");
+    bw->w.commands = 1000;
+    robot_cycle(*bw);
+    for (const auto &r : rows) EXPECT_EQ(counter(*bw, r.name), 2) << r.op;
+}
+
 } // namespace
