@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "robot_run_support.h"
+#include "counters/counter_dump.h"
 
 namespace {
 
@@ -100,6 +101,94 @@ TEST(RobotMemos, JumpsFollowZappedAndRestoredLabels) {
         EXPECT_EQ(counter(*bw, "first"), s.first) << (s.before ? s.before : "-");
         EXPECT_EQ(counter(*bw, "second"), s.second) << (s.before ? s.before : "-");
     }
+}
+
+} // namespace
+
+namespace {
+
+// Two robots that read, create and rename counters and strings, follow
+// labels they zap and restore, and send each other there. Each program is
+// run twice, one command a turn: in one world the robots keep what they
+// remember, in the other they forget it before every turn, so that every
+// argument is worked out afresh. Whatever the memos hold must never show.
+const char *const memo_pair_board = R"text(board 0 "memo pair"
+  size 4 1
+  legend
+    . = Space 0x07
+    @ = Player 0x1b
+    1 = Robot 0x0f 1
+    2 = Robot 0x0f 2
+  end
+  map
+12.@
+  robot 1
+    name "reader"
+    source
+: "top"
+inc "pass" 1
+inc "seen" "later"
+inc "Seen" "LATER"
+set "$s" "&seen&x"
+inc "fromtext" "$s"
+inc "local" "seen"
+inc "bylocal" "local"
+inc "c&local&" 1
+if "pass" = 3 then "zapit"
+if "pass" = 6 then "restoreit"
+goto "again"
+: "zapit"
+zap "again" 1
+goto "top"
+: "restoreit"
+restore "again" 1
+goto "top"
+: "again"
+inc "first" 1
+goto "top"
+: "again"
+inc "second" 1
+goto "top"
+    endsource
+  end
+  robot 2
+    name "writer"
+    source
+: "loop"
+inc "later" 1
+set "$s" "(&later& * 3)"
+send "reader" "top"
+wait 12
+set "c3" "('seen' + 1)"
+goto "loop"
+    endsource
+  end
+end
+)text";
+
+std::string memo_state(board_world &bw) {
+    return vtl::counters_dump_text(bw.w) + vtl::robots_dump_text(bw.w);
+}
+
+TEST(RobotMemos, RememberedArgumentsMatchAFreshReading) {
+    auto kept = make_board_world(memo_pair_board);
+    auto fresh = make_board_world(memo_pair_board);
+    kept->w.commands = fresh->w.commands = 1;
+    for (int cycle = 0; cycle < 150; cycle++) {
+        for (vtl::robot *r : fresh->b().robots)
+            if (r) vtl::robot_forget_arguments(*r);
+        // A new game frees the counters under the robots' feet.
+        if (cycle == 75) {
+            vtl::world_clear_state(kept->w);
+            vtl::world_clear_state(fresh->w);
+        }
+        robot_cycle(*kept);
+        robot_cycle(*fresh);
+        ASSERT_EQ(memo_state(*kept), memo_state(*fresh)) << "cycle " << cycle;
+    }
+    EXPECT_GT(counter(*kept, "seen"), 0);
+    EXPECT_GT(counter(*kept, "first"), 0);
+    EXPECT_GT(counter(*kept, "second"), 0);
 }
 
 } // namespace
