@@ -119,6 +119,32 @@ TEST(WalkPlayer, ThroughATransportFromOrOntoASensorEachCellKeepsWhatLayUnderIt) 
     }
 }
 
+// A damaged cell: a Robot or PushableRobot naming no robot of the board.
+// Walking into it tells nobody; above all, number 0 is not the global robot.
+TEST(WalkPlayer, ARobotCellNamingNoRobotHearsNoTouch) {
+    for (int id : {thing_robot, thing_pushable_robot}) {
+        for (int number : {0, 9}) {
+            auto bw = make_game_world("global_robot\n name \"g\"\n source\n  end\n  : touch\n"
+                                      "  set \"heard\" to 1\n  end\n endsource\nend\n"
+                                      "board 0 \"a\"\n size 4 1\n legend\n  . = Floor 7\n"
+                                      "  @ = Player 0x1b 0 / Floor 7\n end\n map\n@...\nend\n");
+            bw->b().id_plane[bw->at(1, 0)] = static_cast<uint8_t>(id);
+            bw->b().param_plane[bw->at(1, 0)] = static_cast<uint8_t>(number);
+            walk_player(bw->w, dir_east);
+            robot_turn(bw->w, 0, -1, -1);
+            EXPECT_EQ(supply(*bw, "heard"), 0) << id << " " << number;
+        }
+    }
+    // A robot the cell does name still hears it.
+    auto bw = make_game_world("board 0 \"a\"\n size 4 1\n legend\n  . = Floor 7\n"
+                              "  @ = Player 0x1b 0 / Floor 7\n  R = Robot 15 1\n end\n map\n@R..\n"
+                              " robot 1\n  name \"r\"\n  source\n   end\n   : touch\n   set \"felt\" to 1\n"
+                              "   end\n  endsource\n end\nend\n");
+    walk_player(bw->w, dir_east);
+    robot_turn(bw->w, 1, 1, 0);
+    EXPECT_EQ(supply(*bw, "felt"), 1);
+}
+
 // A robot's "move player ... else" sees the move through a transport as a
 // move, not as staying put.
 TEST(WalkPlayer, ARobotMovingThePlayerThroughATransportTakesNoElsePath) {

@@ -7,6 +7,7 @@
 #include "audio/sound_effects.h"
 #include "counters/counters.h"
 #include "display/text_screen.h"
+#include "engine/board_cells.h"
 #include "engine/movement.h"
 #include "engine/player.h"
 #include "engine/robot_hooks.h"
@@ -332,10 +333,12 @@ int fish(touch &t) {
 }
 
 int robot_touched(touch &t) {
+    // A damaged cell naming no robot of the board touches nobody (robot
+    // number 0 would be the global robot).
     int n = t.p();
-    if (n > 0 && n < static_cast<int>(t.b.robots.size()) && t.b.robots[n])
-        t.b.robots[n]->touched_from = reverse_dir(t.d) + 1;
-    robot_calls().raise_builtin(t.w, n, msg_touch);
+    if (!board_robot(t.b, n)) return 0;
+    t.b.robots[n]->touched_from = reverse_dir(t.d) + 1;
+    tell_robot(t.w, n, msg_touch);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "audio/sound_effects.h"
 #include "counters/counters.h"
+#include "engine/board_cells.h"
 #include "engine/cycle_steps.h"
 #include "engine/items.h"
 #include "engine/movement.h"
@@ -178,7 +179,7 @@ int walk_player(world &w, int d) {
         return walk_into_harmful(w, x, y, d, t, param);
     bool slides = (d <= dir_south) ? thing_has(t, prop_slides_ns) : thing_has(t, prop_slides_ew);
     if (slides || thing_has(t, prop_push_any_way)) {
-        if (t == thing_pushable_robot) robot_calls().raise_builtin(w, param, msg_touch);
+        if (t == thing_pushable_robot) tell_robot(w, param, msg_touch);
         if (push_chain(w, w.player_x, w.player_y, d, 0) != 0) return 1;
         set_player_cell(w, x, y, d);
         return 0;
