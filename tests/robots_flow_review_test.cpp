@@ -112,4 +112,67 @@ TEST(RobotFlowReview, ASetThatAsksForAFileOperationAssignsNothing) {
     EXPECT_EQ(counter(*bw, "after"), 5);
 }
 
+// Each text a sensor obeys, letter case ignored; anything else leaves it
+// as it was. The sensor starts at (2,1) with glyph 249 and colour 0x03.
+TEST(RobotFlowReview, TheTextsASensorObeys) {
+    const struct {
+        const char *text;
+        const char *at; // where the sensor is afterwards
+        int glyph, color;
+    } cases[] = {
+        {"n", "2,0", 249, 0x03},        {"S", "2,2", 249, 0x03},     {"e", "3,1", 249, 0x03},
+        {"W", "1,1", 249, 0x03},        {"NE", "2,1", 249, 0x03},    {"north", "2,1", 249, 0x03},
+        {"CHAR'x'", "2,1", 'x', 0x03},  {"char'A", "2,1", 'A', 0x03}, {"CHAR300", "2,1", 44, 0x03},
+        {"Char7", "2,1", 7, 0x03},      {"CHAR", "2,1", 249, 0x03},  {"COLOR1f", "2,1", 249, 0x1f},
+        {"colorABC", "2,1", 249, 0xbc}, {"COLORz", "2,1", 249, 0x03}, {"hello", "2,1", 249, 0x03},
+        {"die", "none", 249, -1},
+    };
+    for (const auto &c : cases) {
+        auto bw = make_board_world(
+            "board 0 \"b\"\n  size 5 3\n  legend\n    . = Space 0x07\n    @ = Player 0x1b\n"
+            "    S = Sensor 0x03 1\n  end\n  map\n.....\n..S..\n....@\n"
+            "  sensor 1\n    name \"door\"\n    glyph 249\n    target \"nobody\"\n  end\nend\n");
+        vtl::message_named(bw->w, "DOOR", c.text, 0);
+        std::string at = bw->find(vtl::thing_sensor);
+        EXPECT_EQ(at, c.at) << c.text;
+        if (c.color < 0) {
+            EXPECT_EQ(bw->b().sensors[1], nullptr) << c.text;
+            continue;
+        }
+        ASSERT_NE(bw->b().sensors[1], nullptr) << c.text;
+        EXPECT_EQ(bw->b().sensors[1]->glyph, c.glyph) << c.text;
+        int x = at[0] - '0', y = at[2] - '0';
+        EXPECT_EQ(bw->color(x, y), c.color) << c.text;
+    }
+}
+
+// Every comparison of "if", on counters and on strings: for each, one
+// value that holds and one that does not (a counter at 3, a string "abc").
+// A test that holds calls its subroutine, which counts and comes back.
+TEST(RobotFlowReview, EveryComparisonOfIf) {
+    const struct {
+        const char *op, *name, *holds, *fails, *text_holds, *text_fails;
+    } rows[] = {
+        {"=", "eq", "3", "4", "abc", "abd"},  {"<", "lt", "4", "3", "abd", "abc"},
+        {">", "gt", "2", "3", "abb", "abc"},  {">=", "ge", "3", "4", "abc", "abd"},
+        {"<=", "le", "3", "2", "abc", "abb"}, {"!=", "ne", "4", "3", "x", "abc"},
+    };
+    std::string tests = "set \"a\" 3\nset \"$s\" \"abc\"\n", subroutines;
+    for (const auto &r : rows) {
+        std::string then = std::string(" then \"#") + r.name + "\"\n";
+        for (const char *v : {r.holds, r.fails}) tests += std::string("if \"a\" ") + r.op + " " + v + then;
+        for (const char *v : {r.text_holds, r.text_fails})
+            tests += std::string("if \"$s\" ") + r.op + " \"" + v + "\"" + then;
+        subroutines += std::string(": \"#") + r.name + "\"\ninc \"" + r.name + "\" 1\ngoto \"#return\"\n";
+    }
+    auto bw = make_board_world(
+        "board 0 \"b\"\n  size 3 1\n  legend\n    . = Space 0x07\n    @ = Player 0x1b\n"
+        "    R = Robot 0x0f 1\n  end\n  map\nR.@\n"
+        "  robot 1\n    name \"cmp\"\n    source\n" +
+        tests + "end\n" + subroutines + "    endsource\n  end\nend\n");
+    bw->w.commands = 1000;
+    robot_cycle(*bw);
+    for (const auto &r : rows) EXPECT_EQ(counter(*bw, r.name), 2) << r.op;
+}
+
 } // namespace
