@@ -2,6 +2,8 @@
 // death, and where the player arrives on another board.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/cycle_steps.h"
 #include "engine/movement.h"
 #include "engine/player.h"
@@ -267,6 +269,25 @@ TEST(CycleDrawing, FrameAroundTheWindowAndNoPlayerOnTheTitle) {
     for (int i = 318; i <= 321; i++) EXPECT_EQ(bw->w.thing_chars[i], 32);
     EXPECT_EQ(bw->w.thing_chars[322], 0);
     EXPECT_EQ(at(3, 4), 32); // on the title the player is a blank
+}
+
+TEST(CycleDrawing, ACentredMessageSitsBetweenItsEdgeSpaces) {
+    auto bw = make_game_world("board 0 \"a\"\n size 6 3\n view 0 0 6 3\n legend\n"
+                              "  . = Floor 7\n  @ = Player 0x1b 0 / Floor 7\n end\n"
+                              " map\n......\n.@....\n......\nend\n");
+    auto at = [](int x, int y) { return graphics_state.cells[y * 80 + x].char_index; };
+    const struct {
+        const char *text, *shown;
+    } cases[] = {{"Hello", "Hello"}, {"~eend@", "end"}, {"@@ok~", "@ok"}, {"~1a@2b", "ab"}};
+    for (const auto &c : cases) {
+        set_bottom_message(bw->b(), c.text);
+        draw_game_screen(bw->w, 1);
+        int n = static_cast<int>(std::strlen(c.shown));
+        int x = 40 - n / 2;
+        std::string row;
+        for (int i = x - 1; i <= x + n; i++) row += static_cast<char>(at(i, 24));
+        EXPECT_EQ(row, " " + std::string(c.shown) + " ") << c.text;
+    }
 }
 
 } // namespace
