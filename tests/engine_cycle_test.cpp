@@ -206,6 +206,25 @@ TEST(BoardChange, ArrivalAtTheLaterOfTwoMatchingStairs) {
     EXPECT_EQ(fade, 1);
 }
 
+TEST(BoardChange, ArrivalWithoutPlayerOrPassageStaysOnTheSmallerBoard) {
+    // The old position (6, 0) lies beyond the new board: the player is put
+    // on its edge, and the position says where.
+    auto bw = make_game_world(
+        "board 0 \"a\"\n size 8 1\n legend\n  . = Floor 7\n  @ = Player 0x1b 0 / Floor 7\n"
+        "  > = Stairs 15 1\n end\n map\n......@>\nend\n"
+        "board 1 \"b\"\n size 3 2\n legend\n  . = Floor 7\n end\n map\n...\n...\nend\n");
+    bw->w.transfer_kind = 2;
+    bw->w.transfer_board = 1;
+    bw->w.transfer_id = thing_stairs;
+    bw->w.transfer_color = 15;
+    int fade = 0;
+    carry_out_transfer(bw->w, fade);
+    EXPECT_EQ(bw->w.player_x, 2);
+    EXPECT_EQ(bw->w.player_y, 0);
+    EXPECT_EQ(bw->id(2, 0), thing_player);
+    EXPECT_EQ(bw->w.restart_x, 2);
+}
+
 TEST(BoardChange, PassageMatchingFallsBackByColourThenByKind) {
     struct {
         const char *map;
