@@ -1,6 +1,7 @@
 // Corners of labels, messages and the flow commands found on a second
 // review: label commands of damaged programs, what a robot hears of its
-// own sends.
+// own sends, a "set" that asks for a file operation, the texts a sensor
+// obeys, every comparison of "if", the prefixes of the "rel" commands.
 #include <gtest/gtest.h>
 
 #include <cstdint>
