@@ -10,6 +10,7 @@
 
 #include "bytecode/bytecode.h"
 #include "bytecode/command_table.h"
+#include "counters/counters.h"
 #include "robot_board_support.h"
 #include "robots/interpreter.h"
 
@@ -107,3 +108,31 @@ TEST(RobotBoardHostile, RandomCommandsKeepRecordsAndCellsTogether) {
 }
 
 } // namespace
+
+// A pushable robot's lazer knocks the player back into it, pushing it a
+// cell on, while its turn still aims from where it stood: whatever its next
+// command writes over the cell it really stands on, the turn ends there
+// instead of running on in a freed record, and every record keeps its cell.
+TEST(RobotBoardHostile, CommandsAimedFromWhereAPushedRobotStood) {
+    const char *const commands[] = {
+        "duplicate self to west", "duplicate self at 0 0", "put c0a Gem p00 to west",
+        "put c0a Gem p00 at 0 0", "put player west",       "copy from east to west",
+        "laybomb to west",
+    };
+    for (const char *command : commands) {
+        SCOPED_TRACE(command);
+        std::string world = "board 0 \"b\"\n  size 5 1\n  legend\n    . = Space 0x07\n    @ = Player 0x1b\n"
+                            "    Q = PushableRobot 0x0e 1\n  end\n  map\n"
+                            ".Q@..\n"
+                            "  robot 1\n    name \"pushed\"\n    source\nlazerwall to east for 5\n";
+        world += std::string(command) + "\nset \"after\" 1\nend\n    endsource\n  end\nend\n";
+        auto bw = vtl_test::make_board_world(world);
+        bw->b().player_dirs = 1 + 2; // the player last walked east: the lazer throws it west
+        robot_turn(bw->w, 1, 1, 0);
+        ASSERT_EQ(bw->id(1, 0), thing_player) << "the lazer did not knock the player into the robot";
+        expect_records_intact(*bw, 0);
+        if (!bw->robot(1)) {
+            EXPECT_EQ(counter_get(bw->w, "after", 0), 0) << "ran on in a freed record";
+        }
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "bytecode/bytecode.h"
 #include "engine/movement.h"
+#include "robots/cmd_board.h"
 #include "robots/commands.h"
 #include "robots/messages.h"
 #include "things/things.h"
@@ -93,6 +94,31 @@ bool player_in_place(const world &w) {
 
 enum class loop_end { end_turn, leave };
 
+// Whether this robot's record has left its slot (freed) during its turn.
+bool record_freed(const turn_state &t) {
+    if (t.id == 0) return false;
+    const board *b = t.w.active_board;
+    return !b || t.id >= static_cast<int>(b->robots.size()) || b->robots[t.id] != &t.r;
+}
+
+// A command can move the robot without saying so: its lazer knocks the
+// player back into it, and the player pushes it on. The rest of the turn
+// must aim from where it stands, not write over it from where it stood.
+// False when it stands on no cell at all (its turn ends there).
+bool follow_displaced(turn_state &t) {
+    if (t.id == 0 || holds_self(t, t.x, t.y)) return true;
+    const board &b = *t.w.active_board;
+    for (int y = 0; y < b.height; y++)
+        for (int x = 0; x < b.width; x++)
+            if (holds_self(t, x, y)) {
+                t.x = x;
+                t.y = y;
+                t.moved = true;
+                return true;
+            }
+    return false;
+}
+
 loop_end command_loop(turn_state &t) {
     world &w = t.w;
     robot &r = t.r;
@@ -108,6 +134,7 @@ loop_end command_loop(turn_state &t) {
         // A command that replaced the world must say so; the check keeps a
         // handler that forgot from touching freed records.
         if (result == command_result::returns || w.world_reloaded) return loop_end::leave;
+        if (record_freed(t) || !follow_displaced(t)) return loop_end::leave;
         if (result == command_result::ends_turn) return loop_end::end_turn;
 
         if (!t.keeps_prefix) {
