@@ -327,3 +327,22 @@ TEST(BoardChange, APlayerTurnedOntoStairsByARotatorIsSentThrough) {
     EXPECT_EQ(bw->w.transfer_board, 1);
     EXPECT_EQ(bw->w.transfer_id, thing_stairs);
 }
+
+TEST(BoardChange, APlayerRestartedOntoTheStairsItCameByStays) {
+    // The player came by the stairs, so its restart position is on them; an
+    // enemy bullet hurts it on a board that restarts the hurt player.
+    auto bw = make_game_world(
+        "board 0 \"a\"\n size 6 3\n restart_when_hurt 1\n legend\n  . = Floor 7\n"
+        "  @ = Player 0x1b 0 / Floor 7\n  > = Stairs 15 1\n  - = Bullet 15 7\n  X = Normal 7\n"
+        " end\n map\nXXXXXX\n.>@.-.\nXXXXXX\nend\n"
+        "board 1 \"b\"\n size 4 4\nend\n");
+    time_stopped = 0;
+    bw->w.restart_x = 1;
+    bw->w.restart_y = 1;
+    for (int i = 0; i < 3; i++) run_board(bw->w);
+    EXPECT_EQ(supply(*bw, "HEALTH"), 90);
+    EXPECT_EQ(bw->w.player_x, 1);
+    EXPECT_EQ(bw->under_id(1, 1), thing_stairs);
+    EXPECT_EQ(bw->w.transfer_kind, 0);
+    EXPECT_EQ(bw->w.player_restarted, 0); // read and cleared by the cycle
+}
