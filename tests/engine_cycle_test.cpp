@@ -173,6 +173,31 @@ TEST(LifeAndDeath, DeathRespawnsAndTheLastLifeEndsTheGame) {
     EXPECT_EQ(bw->w.game_over, 1);
 }
 
+TEST(LifeAndDeath, PutBackOntoARobotTheRobotGoesWithItsCell) {
+    // A robot has walked onto the cell where the player is put back: by the
+    // restart position, or by a game-over board that is the board itself.
+    const struct {
+        const char *settings;
+        int lives;
+    } cases[] = {{"respawn_board none\n", 5}, {"game_over_board 0\ngame_over_x 3\ngame_over_y 1\n", 0}};
+    for (const auto &c : cases) {
+        auto bw = make_game_world(
+            std::string(c.settings) +
+            "board 0 \"a\"\n size 5 3\n legend\n  . = Floor 7\n  @ = Player 0x1b 0 / Floor 7\n"
+            "  R = Robot 14 1 / Floor 7\n end\n map\n.....\n.@.R.\n.....\n"
+            " robot 1\n  name \"walker\"\n  source\n   end\n  endsource\n end\nend\n");
+        ASSERT_NE(bw->robot(1), nullptr);
+        bw->w.restart_x = 3;
+        bw->w.restart_y = 1;
+        counter_set(bw->w, "LIVES", c.lives, 0);
+        counter_set(bw->w, "HEALTH", 0, 0);
+        handle_life_and_death(bw->w);
+        EXPECT_EQ(bw->w.player_x, 3) << c.settings;
+        EXPECT_EQ(bw->id(3, 1), thing_player) << c.settings;
+        EXPECT_EQ(bw->robot(1), nullptr) << c.settings; // no record left without its cell
+    }
+}
+
 TEST(LifeAndDeath, RespawnOnAnotherBoardIsABoardChange) {
     auto bw = make_game_world("respawn_board 1\nrespawn_x 2\nrespawn_y 3\n" + std::string(room));
     counter_set(bw->w, "HEALTH", 0, 0);
