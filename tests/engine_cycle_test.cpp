@@ -2,6 +2,8 @@
 // death, and where the player arrives on another board.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/cycle_steps.h"
 #include "engine/movement.h"
 #include "engine/player.h"
@@ -171,6 +173,31 @@ TEST(LifeAndDeath, DeathRespawnsAndTheLastLifeEndsTheGame) {
     EXPECT_EQ(bw->w.game_over, 1);
 }
 
+TEST(LifeAndDeath, PutBackOntoARobotTheRobotGoesWithItsCell) {
+    // A robot has walked onto the cell where the player is put back: by the
+    // restart position, or by a game-over board that is the board itself.
+    const struct {
+        const char *settings;
+        int lives;
+    } cases[] = {{"respawn_board none\n", 5}, {"game_over_board 0\ngame_over_x 3\ngame_over_y 1\n", 0}};
+    for (const auto &c : cases) {
+        auto bw = make_game_world(
+            std::string(c.settings) +
+            "board 0 \"a\"\n size 5 3\n legend\n  . = Floor 7\n  @ = Player 0x1b 0 / Floor 7\n"
+            "  R = Robot 14 1 / Floor 7\n end\n map\n.....\n.@.R.\n.....\n"
+            " robot 1\n  name \"walker\"\n  source\n   end\n  endsource\n end\nend\n");
+        ASSERT_NE(bw->robot(1), nullptr);
+        bw->w.restart_x = 3;
+        bw->w.restart_y = 1;
+        counter_set(bw->w, "LIVES", c.lives, 0);
+        counter_set(bw->w, "HEALTH", 0, 0);
+        handle_life_and_death(bw->w);
+        EXPECT_EQ(bw->w.player_x, 3) << c.settings;
+        EXPECT_EQ(bw->id(3, 1), thing_player) << c.settings;
+        EXPECT_EQ(bw->robot(1), nullptr) << c.settings; // no record left without its cell
+    }
+}
+
 TEST(LifeAndDeath, RespawnOnAnotherBoardIsABoardChange) {
     auto bw = make_game_world("respawn_board 1\nrespawn_x 2\nrespawn_y 3\n" + std::string(room));
     counter_set(bw->w, "HEALTH", 0, 0);
@@ -202,6 +229,25 @@ TEST(BoardChange, ArrivalAtTheLaterOfTwoMatchingStairs) {
     EXPECT_EQ(bw->w.restart_x, 3);
     EXPECT_EQ(bw->w.transfer_kind, 0);
     EXPECT_EQ(fade, 1);
+}
+
+TEST(BoardChange, ArrivalWithoutPlayerOrPassageStaysOnTheSmallerBoard) {
+    // The old position (6, 0) lies beyond the new board: the player is put
+    // on its edge, and the position says where.
+    auto bw = make_game_world(
+        "board 0 \"a\"\n size 8 1\n legend\n  . = Floor 7\n  @ = Player 0x1b 0 / Floor 7\n"
+        "  > = Stairs 15 1\n end\n map\n......@>\nend\n"
+        "board 1 \"b\"\n size 3 2\n legend\n  . = Floor 7\n end\n map\n...\n...\nend\n");
+    bw->w.transfer_kind = 2;
+    bw->w.transfer_board = 1;
+    bw->w.transfer_id = thing_stairs;
+    bw->w.transfer_color = 15;
+    int fade = 0;
+    carry_out_transfer(bw->w, fade);
+    EXPECT_EQ(bw->w.player_x, 2);
+    EXPECT_EQ(bw->w.player_y, 0);
+    EXPECT_EQ(bw->id(2, 0), thing_player);
+    EXPECT_EQ(bw->w.restart_x, 2);
 }
 
 TEST(BoardChange, PassageMatchingFallsBackByColourThenByKind) {
@@ -269,6 +315,25 @@ TEST(CycleDrawing, FrameAroundTheWindowAndNoPlayerOnTheTitle) {
     EXPECT_EQ(at(3, 4), 32); // on the title the player is a blank
 }
 
+TEST(CycleDrawing, ACentredMessageSitsBetweenItsEdgeSpaces) {
+    auto bw = make_game_world("board 0 \"a\"\n size 6 3\n view 0 0 6 3\n legend\n"
+                              "  . = Floor 7\n  @ = Player 0x1b 0 / Floor 7\n end\n"
+                              " map\n......\n.@....\n......\nend\n");
+    auto at = [](int x, int y) { return graphics_state.cells[y * 80 + x].char_index; };
+    const struct {
+        const char *text, *shown;
+    } cases[] = {{"Hello", "Hello"}, {"~eend@", "end"}, {"@@ok~", "@ok"}, {"~1a@2b", "ab"}};
+    for (const auto &c : cases) {
+        set_bottom_message(bw->b(), c.text);
+        draw_game_screen(bw->w, 1);
+        int n = static_cast<int>(std::strlen(c.shown));
+        int x = 40 - n / 2;
+        std::string row;
+        for (int i = x - 1; i <= x + n; i++) row += static_cast<char>(at(i, 24));
+        EXPECT_EQ(row, " " + std::string(c.shown) + " ") << c.text;
+    }
+}
+
 } // namespace
 
 TEST(BoardChange, APlayerTurnedOntoStairsByARotatorIsSentThrough) {
@@ -286,4 +351,23 @@ TEST(BoardChange, APlayerTurnedOntoStairsByARotatorIsSentThrough) {
     EXPECT_EQ(bw->w.transfer_kind, 2);
     EXPECT_EQ(bw->w.transfer_board, 1);
     EXPECT_EQ(bw->w.transfer_id, thing_stairs);
+}
+
+TEST(BoardChange, APlayerRestartedOntoTheStairsItCameByStays) {
+    // The player came by the stairs, so its restart position is on them; an
+    // enemy bullet hurts it on a board that restarts the hurt player.
+    auto bw = make_game_world(
+        "board 0 \"a\"\n size 6 3\n restart_when_hurt 1\n legend\n  . = Floor 7\n"
+        "  @ = Player 0x1b 0 / Floor 7\n  > = Stairs 15 1\n  - = Bullet 15 7\n  X = Normal 7\n"
+        " end\n map\nXXXXXX\n.>@.-.\nXXXXXX\nend\n"
+        "board 1 \"b\"\n size 4 4\nend\n");
+    time_stopped = 0;
+    bw->w.restart_x = 1;
+    bw->w.restart_y = 1;
+    for (int i = 0; i < 3; i++) run_board(bw->w);
+    EXPECT_EQ(supply(*bw, "HEALTH"), 90);
+    EXPECT_EQ(bw->w.player_x, 1);
+    EXPECT_EQ(bw->under_id(1, 1), thing_stairs);
+    EXPECT_EQ(bw->w.transfer_kind, 0);
+    EXPECT_EQ(bw->w.player_restarted, 0); // read and cleared by the cycle
 }

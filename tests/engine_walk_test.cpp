@@ -235,7 +235,8 @@ TEST(MessageLine, ColourCodesTakeNoRoom) {
     EXPECT_EQ(visible_length("~eyellow@1 on blue"), 14);
     EXPECT_EQ(visible_length("@@ and ~~"), 7); // the doubled marks show one mark
     EXPECT_EQ(visible_length("~g"), 1);
-    EXPECT_EQ(visible_length("end@"), 4);
+    EXPECT_EQ(visible_length("end@"), 3); // a mark at the very end ends the text
+    EXPECT_EQ(visible_length("end~"), 3);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Corners of labels, messages and the flow commands found on a second
 // review: label commands of damaged programs, what a robot hears of its
-// own sends.
+// own sends, a "set" that asks for a file operation, the texts a sensor
+// obeys, every comparison of "if", the prefixes of the "rel" commands.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -173,6 +174,44 @@ TEST(RobotFlowReview, EveryComparisonOfIf) {
     bw->w.commands = 1000;
     robot_cycle(*bw);
     for (const auto &r : rows) EXPECT_EQ(counter(*bw, r.name), 2) << r.op;
+}
+
+// The prefixes the "rel" commands leave for the command after them, read
+// at a "wait" that ends the turn before they are cleared. For the global
+// robot the "self" forms do nothing and clear what came before.
+TEST(RobotFlowReview, ThePrefixesTheRelCommandsLeave) {
+    const struct {
+        bool global;
+        const char *commands;
+        int first, single, last;
+    } cases[] = {
+        {false, "rel self", 1, 1, 1},
+        {false, "rel player", 2, 2, 2},
+        {false, "rel counters", 3, 3, 3},
+        {false, "rel self first\nrel counters last", 5, 0, 7},
+        {false, "rel player first\nrel self last", 6, 0, 5},
+        {false, "rel counters first\nrel player last", 7, 0, 6},
+        {false, "rel self\nrel player", 2, 2, 2},
+        {false, "rel self\nrel counters first", 7, 1, 1},
+        {true, "rel player", 2, 2, 2},
+        {true, "rel player first\nrel self", 0, 0, 0},
+        {true, "rel counters\nrel self first", 0, 0, 0},
+        {true, "rel self last\nrel player last", 0, 0, 6},
+    };
+    for (const auto &c : cases) {
+        std::string program = std::string(c.commands) + "\nwait 1\n";
+        std::string global = c.global ? "global_robot\n  name \"g\"\n  source\n" + program + "  endsource\nend\n" : "";
+        std::string robot = c.global ? "" : "  robot 1\n    name \"r\"\n    source\n" + program + "    endsource\n  end\n";
+        auto bw = make_board_world(global + "board 0 \"b\"\n  size 3 1\n  legend\n    . = Space 0x07\n"
+                                            "    @ = Player 0x1b\n    R = Robot 0x0f 1\n  end\n  map\n" +
+                                   (c.global ? "..@\n" : "R.@\n") + robot + "end\n");
+        if (c.global) vtl::robot_turn(bw->w, 0, -1, -1);
+        else vtl::robot_turn(bw->w, 1, 0, 0);
+        const vtl::world &w = bw->w;
+        EXPECT_EQ(w.rel_first, c.first) << c.commands;
+        EXPECT_EQ(w.rel_single, c.single) << c.commands;
+        EXPECT_EQ(w.rel_last, c.last) << c.commands;
+    }
 }
 
 } // namespace

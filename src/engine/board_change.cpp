@@ -71,6 +71,10 @@ void arrive_at_passage(world &w) {
         w.player_y = s / b.width;
         break;
     }
+    // A position kept from a larger board is put on this board's edge, where
+    // the player is placed, or the position would name a cell beyond it.
+    w.player_x = w.player_x < 0 ? 0 : (w.player_x >= b.width ? b.width - 1 : w.player_x);
+    w.player_y = w.player_y < 0 ? 0 : (w.player_y >= b.height ? b.height - 1 : w.player_y);
     place_thing(w, w.player_x, w.player_y, thing_player, 0, 0);
 }
 

@@ -6,10 +6,12 @@
 #include "audio/sound_effects.h"
 #include "audio/speaker.h"
 #include "counters/counters.h"
+#include "engine/board_cells.h"
 #include "engine/board_update.h"
 #include "engine/movement.h"
 #include "things/things.h"
 #include "world/cells.h"
+#include "world/robot_names.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -58,11 +60,21 @@ void respawn(world &w) {
 
 void put_player_directly(world &w, int x, int y) {
     remove_top(w, w.player_x, w.player_y);
-    place_thing(w, x, y, thing_player, 0, 0);
     board *b = w.active_board;
-    if (!b) return;
-    w.player_x = limited(x, b->width);
-    w.player_y = limited(y, b->height);
+    if (!b || b->width <= 0 || b->height <= 0) return;
+    x = limited(x, b->width);
+    y = limited(y, b->height);
+    // A robot or scroll that moved onto the cell goes with it, record and
+    // all: a record left behind would name a cell that holds the player.
+    int at = x + y * b->width;
+    int id = b->id_plane[at], number = b->param_plane[at];
+    if (is_robot_id(id) && number > 0)
+        robot_clear(*b, number);
+    else if (id == thing_scroll || id == thing_sign)
+        scroll_delete(*b, number);
+    place_thing(w, x, y, thing_player, 0, 0);
+    w.player_x = x;
+    w.player_y = y;
 }
 
 void run_board(world &w) {

@@ -95,7 +95,9 @@ void draw_message(const world &w, const board &b) {
 int visible_length(const char *text) {
     int n = 0;
     for (const char *p = text; *p; p++) {
-        if ((*p == '@' || *p == '~') && p[1]) {
+        if (*p == '@' || *p == '~') {
+            // A mark at the very end ends the text: it shows nothing.
+            if (!p[1]) break;
             p++;
             if (std::isxdigit(static_cast<unsigned char>(*p))) continue;
         }
