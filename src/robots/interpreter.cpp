@@ -94,6 +94,18 @@ bool player_in_place(const world &w) {
 
 enum class loop_end { end_turn, leave };
 
+// The usual case, checked after every command and so kept cheap: the
+// robot's record is in its slot and its cell still names it.
+inline bool in_place(const turn_state &t) {
+    const board *b = t.w.active_board;
+    if (t.id == 0) return true;
+    if (!b || static_cast<size_t>(t.id) >= b->robots.size() || b->robots[t.id] != &t.r) return false;
+    size_t at = static_cast<size_t>(t.x) + static_cast<size_t>(t.y) * static_cast<size_t>(b->width);
+    if (t.x < 0 || t.y < 0 || t.x >= b->width || t.y >= b->height) return false;
+    uint8_t id = b->id_plane[at];
+    return (id == thing_robot || id == thing_pushable_robot) && b->param_plane[at] == t.id;
+}
+
 // Whether this robot's record has left its slot (freed) during its turn.
 bool record_freed(const turn_state &t) {
     if (t.id == 0) return false;
@@ -134,7 +146,7 @@ loop_end command_loop(turn_state &t) {
         // A command that replaced the world must say so; the check keeps a
         // handler that forgot from touching freed records.
         if (result == command_result::returns || w.world_reloaded) return loop_end::leave;
-        if (record_freed(t) || !follow_displaced(t)) return loop_end::leave;
+        if (!in_place(t) && (record_freed(t) || !follow_displaced(t))) return loop_end::leave;
         if (result == command_result::ends_turn) return loop_end::end_turn;
 
         if (!t.keeps_prefix) {
