@@ -208,6 +208,15 @@ TEST(LifeAndDeath, RespawnOnAnotherBoardIsABoardChange) {
     EXPECT_EQ(bw->w.transfer_y, 3);
 }
 
+// The player came through white stairs (colour 15) to board n: what the
+// cycle's last step then carries out.
+void through_stairs(board_world &bw, int n) {
+    bw.w.transfer_kind = 2;
+    bw.w.transfer_board = n;
+    bw.w.transfer_id = thing_stairs;
+    bw.w.transfer_color = 15;
+}
+
 TEST(BoardChange, ArrivalAtTheLaterOfTwoMatchingStairs) {
     auto bw = make_game_world(
         "board 0 \"a\"\n size 3 1\n legend\n  . = Floor 7\n  @ = Player 0x1b 0 / Floor 7\n"
@@ -215,11 +224,8 @@ TEST(BoardChange, ArrivalAtTheLaterOfTwoMatchingStairs) {
         "board 1 \"b\"\n size 5 4\n legend\n  . = Floor 7\n  < = Stairs 15 0\n"
         "  c = Stairs 0x1f 0\n  e = Cave 15 0\n  @ = Player 0x1b 0 / Floor 7\n end\n"
         " map\n@.c..\n.<...\n..e..\n...<.\nend\n");
-    bw->w.transfer_kind = 2;
-    bw->w.transfer_board = 1;
-    bw->w.transfer_id = thing_stairs;
-    bw->w.transfer_color = 15;
     int fade = 0;
+    through_stairs(*bw, 1);
     EXPECT_EQ(carry_out_transfer(bw->w, fade), 1);
     EXPECT_EQ(bw->w.active_board_id, 1);
     EXPECT_EQ(bw->w.player_x, 3);
@@ -238,11 +244,8 @@ TEST(BoardChange, ArrivalWithoutPlayerOrPassageStaysOnTheSmallerBoard) {
         "board 0 \"a\"\n size 8 1\n legend\n  . = Floor 7\n  @ = Player 0x1b 0 / Floor 7\n"
         "  > = Stairs 15 1\n end\n map\n......@>\nend\n"
         "board 1 \"b\"\n size 3 2\n legend\n  . = Floor 7\n end\n map\n...\n...\nend\n");
-    bw->w.transfer_kind = 2;
-    bw->w.transfer_board = 1;
-    bw->w.transfer_id = thing_stairs;
-    bw->w.transfer_color = 15;
     int fade = 0;
+    through_stairs(*bw, 1);
     carry_out_transfer(bw->w, fade);
     EXPECT_EQ(bw->w.player_x, 2);
     EXPECT_EQ(bw->w.player_y, 0);
@@ -266,11 +269,8 @@ TEST(BoardChange, PassageMatchingFallsBackByColourThenByKind) {
             "board 1 \"b\"\n size 4 1\n legend\n  . = Floor 7\n  < = Stairs 15 0\n"
             "  c = Stairs 0x1f 0\n  e = Cave 15 0\n  d = Stairs 0x21 0\n end\n map\n" +
             std::string(c.map) + "\nend\n");
-        bw->w.transfer_kind = 2;
-        bw->w.transfer_board = 1;
-        bw->w.transfer_id = thing_stairs;
-        bw->w.transfer_color = 15;
         int fade = 0;
+        through_stairs(*bw, 1);
         carry_out_transfer(bw->w, fade);
         EXPECT_EQ(bw->w.player_x, c.x) << c.map;
     }
@@ -282,11 +282,8 @@ TEST(BoardChange, MusicOfTheNewBoardIsStartedNextCycleAndTimeReset) {
         "board 1 \"b\"\n size 2 1\n mod \"tune.mod\"\n board_time_limit 40\n legend\n"
         "  . = Floor 7\n  > = Stairs 15 0\n end\n map\n.>\nend\n");
     mod_change_pending = 0;
-    bw->w.transfer_kind = 2;
-    bw->w.transfer_board = 1;
-    bw->w.transfer_id = thing_stairs;
-    bw->w.transfer_color = 15;
     int fade = 0;
+    through_stairs(*bw, 1);
     carry_out_transfer(bw->w, fade);
     EXPECT_EQ(mod_change_pending, 1);
     EXPECT_EQ(supply(*bw, "TIME"), 40);
