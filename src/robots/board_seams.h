@@ -1,5 +1,5 @@
 // What robot commands on the board ask of parts that are not there yet:
-// sprites and image files. Each does nothing (or answers "no") until that
+// sprites. Each does nothing (or answers "no") until that
 // part fills it in.
 #pragma once
 
@@ -15,8 +15,5 @@ int sprite_covers(world &w, int n, int x, int y);
 // that is switched off, otherwise the number of collisions (the list of
 // them is filled in).
 int sprite_collision(world &w, int n, int x, int y);
-// "put "@FILE" image_file p?? x y": the image file is drawn onto the board
-// with its corner at (x, y) as the robot at (rx, ry) gives it.
-void image_file_put(world &w, const char *file, int rx, int ry, int x, int y);
 
 } // namespace vtl

@@ -1,6 +1,5 @@
-// Stand-ins for the sprite and image-file operations that robot commands
-// call; they change nothing so that the commands link. Removed when the
-// sprites and image sections land.
+// Stand-ins for the sprite operations that robot commands call; they
+// change nothing so that the commands link. Removed when the sprites land.
 #include "robots/board_seams.h"
 
 namespace vtl {
@@ -8,6 +7,5 @@ namespace vtl {
 void sprite_place(world &, int, int, int, int) {}
 int sprite_covers(world &, int, int, int) { return 0; }
 int sprite_collision(world &, int, int, int) { return 0; }
-void image_file_put(world &, const char *, int, int, int, int) {}
 
 } // namespace vtl
