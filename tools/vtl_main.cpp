@@ -20,7 +20,7 @@ constexpr tool_command tool_commands[] = {
     {"build", "vtl build SOURCE -o WORLD", "make a world file from its text source", vtl::tool_build},
     {"dump", "vtl dump WORLD", "print a world file as text source", vtl::tool_dump},
     {"check", "vtl check WORLD|PROGRAM",
-     "list what robot programs will quietly fail to do: a world file or source,\n      or one program as text or bytecode",
+     "list what robot programs will quietly fail to do, and links to boards that\n      do not exist: a world file or source, or one program as text or bytecode",
      vtl::tool_check},
     {"asm", "vtl asm FILE.txt [-o FILE.bc]", "assemble a robot program", vtl::tool_asm},
     {"disasm", "vtl disasm FILE.bc [--base 10|16] [--extras 0|1]", "print a robot program as text",
