@@ -216,7 +216,7 @@ const bad_source bad_sources[] = {
     {"bad program byte", "global_robot\n  program ff 0g\nend\n", 4, "a program byte"},
     {"unterminated text", "world \"W\n", 3, "closing quote"},
     {"robot language", "global_robot\n  source\n    end\n    walk 5\n  endsource\nend\n", 6,
-     "a1: expected dir, got imm"},
+     "a1: '5' is not a direction"},
     {"no boards", "", 0, "at least one board"},
     {"start board beyond the boards", "start_board 1\nboard 0 \"A\"\n  size 1 1\nend\n", 3,
      "start_board 1 names no board (the world has 1)"},
