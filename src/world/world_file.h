@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vtl {
 
@@ -50,5 +52,8 @@ void world_place_player(world &w);
 // those of w.graphics: a game in progress takes them from the display first
 // (world_save_game, engine/world_game.h).
 int world_save(world &w, const char *path, int is_save, int faded);
+// The bytes world_save would write, without writing them; false with the
+// reason when the world cannot be stored in this format.
+bool world_save_memory(world &w, int is_save, int faded, std::vector<uint8_t> &bytes, std::string &why);
 
 } // namespace vtl

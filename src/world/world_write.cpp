@@ -168,10 +168,17 @@ bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string 
 
 } // namespace
 
+bool world_save_memory(world &w, int is_save, int faded, std::vector<uint8_t> &bytes, std::string &why) {
+    byte_writer out;
+    if (!build_file(w, is_save, faded, out, why)) return false;
+    bytes = std::move(out.data);
+    return true;
+}
+
 int world_save(world &w, const char *path, int is_save, int faded) {
     byte_writer out;
     std::string why;
-    if (!build_file(w, is_save, faded, out, why)) {
+    if (!world_save_memory(w, is_save, faded, out.data, why)) {
         report_error(("Error saving world: " + why).c_str(), error_error, choice_ok, save_error_code);
         return -1;
     }
