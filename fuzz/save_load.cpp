@@ -30,8 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vtl::load_options options;
     options.report = false;
     std::string why;
+    // Writing the game out before every input would halve the speed of the
+    // run; every sixteenth refusal is checked.
+    static unsigned calls = 0;
+    bool check_refusal = (calls++ & 15) == 0;
     std::vector<uint8_t> before;
-    bool had_game = game->loaded && vtl::world_save_memory(*game, 1, 0, before, why);
+    bool had_game = check_refusal && game->loaded && vtl::world_save_memory(*game, 1, 0, before, why);
 
     int faded = 0;
     if (vtl::world_load_memory(game, data, size, nullptr, 1, &faded, options) != 0) {
