@@ -99,6 +99,10 @@ int world_restore_game(world &w, const char *path, int *faded) {
     // What the state clear of a restore resets and a save does not carry.
     w.game_over = 0;
     w.bomb_strength = 1;
+    // The save has no room for a speed a robot set; going back to the
+    // settings' speed makes a restore the same wherever it is made from.
+    w.speed = w.config_speed;
+    w.speed_locked = 0;
     return 0;
 }
 
