@@ -26,7 +26,9 @@ head -c 3 good.bc > cut.bc
 # A device like /dev/full, made here so that a writer that removes its target
 # cannot harm the system's (only where devices can be made).
 mknod full c 1 7 2>/dev/null || true
-listing() { ls -la --time-style=+%s.%N "$T" | grep -v ' \.\.\?$'; }
+# -A leaves out . and .., whose link counts change whenever anything else
+# makes a directory in /tmp, and would otherwise widen the columns.
+listing() { ls -lA --time-style=+%s.%N "$T"; }
 before=$(listing)
 
 # run EXPECTED_STATUS TEXT COMMAND...: the command ends with that status (2
