@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "display/graphics_state.h"
+#include "display/shown_frame.h"
 
 namespace vtl {
 
@@ -25,15 +26,28 @@ struct nibble_table {
 
 // Table is a nibble table: cell_bytes wide, put(out, bits) writes one glyph
 // row. table_for(bg, fg) gives the table of a pair, built or kept from
-// earlier; it must stay as it is until the next call.
+// earlier; it must stay as it is until the next call. With a shown frame
+// whose look still holds, only the cells that differ from what it holds
+// (or that were drawn over) are drawn, and their rows marked.
 template <typename Table, typename Lookup>
-void draw_cells_from(const graphics_state_record &gs, uint8_t *frame, long pitch, Lookup &&table_for) {
+void draw_cells_from(const graphics_state_record &gs, uint8_t *frame, long pitch, Lookup &&table_for,
+                     shown_frame *shown = nullptr) {
     const Table *table = nullptr;
     int last_bg = -1, last_fg = -1;
     const text_cell *cell = gs.cells;
+    bool overdrawn = shown && shown->any_overdrawn;
     for (int row = 0; row < screen_rows; row++) {
         uint8_t *row_base = frame + row * glyph_height * pitch;
         for (int column = 0; column < screen_columns; column++, cell++) {
+            if (shown) {
+                int at = row * screen_columns + column;
+                text_cell &was = shown->cells[at];
+                bool over = overdrawn && shown->overdrawn[at];
+                if (!over && std::memcmp(&was, cell, sizeof was) == 0) continue;
+                was = *cell;
+                if (over) shown->overdrawn[at] = 0;
+                shown->rows_changed[row] = 1;
+            }
             if (cell->bg != last_bg || cell->fg != last_fg) {
                 table = table_for(cell->bg, cell->fg);
                 last_bg = cell->bg;
@@ -45,6 +59,7 @@ void draw_cells_from(const graphics_state_record &gs, uint8_t *frame, long pitch
             for (int r = 0; r < glyph_height; r++, out += pitch) table->put(out, rows[r]);
         }
     }
+    if (shown) shown->any_overdrawn = false;
 }
 
 // The same loop with one table, rebuilt by build(entries, bg, fg) at every

@@ -68,37 +68,45 @@ void copy_line(const uint16_t *from, uint16_t *to) {
 
 } // namespace
 
-void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask) {
+void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask, const shown_frame *shown) {
     int accumulator = 0;
-    const uint16_t *line = frame;
+    int source = 0; // the first frame line of this device line
     for (int d = 0; d < gp2x_height; d++, out += pitch) {
         auto *dst = reinterpret_cast<uint16_t *>(out);
+        const uint16_t *line = frame + source * gp2x_width;
         accumulator += 11;
-        if (accumulator > 23) {
+        bool blend = accumulator > 23;
+        int last = blend ? source + 1 : source;
+        bool wanted = !shown || shown_row_wanted(*shown, source / glyph_height) ||
+                      shown_row_wanted(*shown, last / glyph_height);
+        if (blend) accumulator -= 24;
+        source = last + 1;
+        if (!wanted) continue;
+        if (blend)
             average_line(line, line + gp2x_width, dst, half_mask);
-            line += 2 * gp2x_width;
-            accumulator -= 24;
-        } else {
+        else
             copy_line(line, dst);
-            line += gp2x_width;
-        }
     }
 }
 
-void gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
+bool gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
                        uint16_t half_mask) {
     if (tables.mode == mode && tables.half_mask == half_mask &&
         std::memcmp(tables.device_pixels, device_pixels, sizeof tables.device_pixels) == 0)
-        return;
+        return false;
     tables.mode = mode;
     tables.half_mask = half_mask;
     std::memcpy(tables.device_pixels, device_pixels, sizeof tables.device_pixels);
     std::fill(std::begin(tables.built), std::end(tables.built), false);
+    return true;
 }
 
 void gp2x_draw_cells(graphics_state_record &state, gp2x_data &data) {
     gp2x_tables &tables = data.tables;
-    gp2x_check_tables(tables, state.display_mode, state.device_pixels, data.half_mask);
+    // A new half mask comes with a new surface, which draws everything again.
+    bool forgotten = gp2x_check_tables(tables, state.display_mode, state.device_pixels, data.half_mask);
+    if (forgotten) data.shown.drawn = false;
+    bool all = shown_frame_begin(data.shown, state);
     auto table_for = [&tables](int bg, int fg) -> const gp2x_row_table * {
         int i = gp2x_pair_index(tables.mode, bg, fg);
         if (!tables.built[i]) {
@@ -111,7 +119,7 @@ void gp2x_draw_cells(graphics_state_record &state, gp2x_data &data) {
         return &tables.table[i];
     };
     draw_cells_from<gp2x_row_table>(state, reinterpret_cast<uint8_t *>(data.frame),
-                                    gp2x_frame_pitch, table_for);
+                                    gp2x_frame_pitch, table_for, all ? nullptr : &data.shown);
 }
 
 void gp2x_cursor_bar(gp2x_data &data, const uint32_t *device_pixels, int x, int y, int color,
@@ -124,6 +132,7 @@ void gp2x_cursor_bar(gp2x_data &data, const uint32_t *device_pixels, int x, int 
         uint16_t *line = data.frame[y * glyph_height + first_row + r] + x * 4;
         std::fill(line, line + 4, p);
     }
+    shown_frame_overdraw(data.shown, x * 8, y * glyph_height, 8, glyph_height);
 }
 
 void gp2x_invert(gp2x_data &data, int x, int y, int width, int height) {
@@ -132,6 +141,7 @@ void gp2x_invert(gp2x_data &data, int x, int y, int width, int height) {
     int first_word = x / 4;
     int words = std::min(width / 4, gp2x_width / 2 - first_word);
     int rows = std::min(height, frame_height - y);
+    shown_frame_overdraw(data.shown, first_word * 4, y, words * 4, rows);
     for (int r = 0; r < rows; r++) {
         auto *line = reinterpret_cast<uint8_t *>(data.frame[y + r]) + first_word * 4;
         for (int w = 0; w < words; w++) {
