@@ -3,6 +3,7 @@
 #include "display/gp2x_pixels.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <cstring>
 
@@ -66,6 +67,29 @@ void copy_line(const uint16_t *from, uint16_t *to) {
     }
 }
 
+// The pixels of each pair of cell columns with a bit set among columns
+// (columns from first), copied from a or averaged with b, eight pixels at a
+// time in the same vectors as whole lines.
+void squeeze_cells(const uint16_t *a, const uint16_t *b, uint16_t *out, uint64_t columns, int first,
+                   uint16_t half_mask) {
+    const pixel_vector mask = half_mask - pixel_vector{};
+    while (columns) {
+        int pair = std::countr_zero(columns) >> 1;
+        columns &= ~(uint64_t{3} << (2 * pair));
+        int x = (first + 2 * pair) * 4;
+        pixel_vector va;
+        std::memcpy(&va, a + x, sizeof va);
+        if (b) {
+            pixel_vector vb;
+            std::memcpy(&vb, b + x, sizeof vb);
+            pixel_vector mean = ((va >> 1) & mask) + ((vb >> 1) & mask);
+            auto equal = reinterpret_cast<pixel_vector>(va == vb); // all ones where equal
+            va = (va & equal) | (mean & ~equal);
+        }
+        std::memcpy(out + x, &va, sizeof va);
+    }
+}
+
 } // namespace
 
 void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask, const shown_frame *shown) {
@@ -77,11 +101,20 @@ void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
         accumulator += 11;
         bool blend = accumulator > 23;
         int last = blend ? source + 1 : source;
-        bool wanted = !shown || shown_row_wanted(*shown, source / glyph_height) ||
-                      shown_row_wanted(*shown, last / glyph_height);
+        int first_row = source / glyph_height, last_row = last / glyph_height;
         if (blend) accumulator -= 24;
         source = last + 1;
-        if (!wanted) continue;
+        if (shown && shown->on_device) {
+            uint64_t low = shown->changed[first_row][0] | shown->changed[last_row][0];
+            uint64_t high = shown->changed[first_row][1] | shown->changed[last_row][1];
+            if ((low | high) == 0) continue;
+            // Changes in a few places: those alone; all over: the whole line.
+            if (low != ~uint64_t{0}) {
+                squeeze_cells(line, blend ? line + gp2x_width : nullptr, dst, low, 0, half_mask);
+                squeeze_cells(line, blend ? line + gp2x_width : nullptr, dst, high, 64, half_mask);
+                continue;
+            }
+        }
         if (blend)
             average_line(line, line + gp2x_width, dst, half_mask);
         else
@@ -118,8 +151,11 @@ void gp2x_draw_cells(graphics_state_record &state, gp2x_data &data) {
         }
         return &tables.table[i];
     };
-    draw_cells_from<gp2x_row_table>(state, reinterpret_cast<uint8_t *>(data.frame),
-                                    gp2x_frame_pitch, table_for, all ? nullptr : &data.shown);
+    auto *frame = reinterpret_cast<uint8_t *>(data.frame);
+    if (all)
+        draw_cells_from<gp2x_row_table>(state, frame, gp2x_frame_pitch, table_for);
+    else
+        draw_changed_cells_from<gp2x_row_table>(state, frame, gp2x_frame_pitch, table_for, data.shown);
 }
 
 void gp2x_cursor_bar(gp2x_data &data, const uint32_t *device_pixels, int x, int y, int color,

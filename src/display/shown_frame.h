@@ -19,8 +19,9 @@ struct shown_frame {
     uint8_t glyphs[glyph_count][glyph_height];
     int mode = -1;
     uint32_t device_pixels[palette_size];
-    // Text rows drawn again (or drawn over) since the frame was last shown.
-    uint8_t rows_changed[screen_rows];
+    // Cells drawn again (or drawn over) since the frame was last shown: per
+    // text row, columns 0..63 in the first word, 64..79 in the second.
+    uint64_t changed[screen_rows][2];
     // Cells the cursor or the pointer drew over: drawn again next frame.
     uint8_t overdrawn[screen_cells];
     bool any_overdrawn = false;
@@ -35,7 +36,12 @@ bool shown_frame_begin(shown_frame &f, const graphics_state_record &gs);
 void shown_frame_overdraw(shown_frame &f, int x, int y, int width, int height);
 // Whether text row r must go to the device (all rows when the device may
 // have lost the frame).
-inline bool shown_row_wanted(const shown_frame &f, int r) { return !f.on_device || f.rows_changed[r]; }
+inline bool shown_row_wanted(const shown_frame &f, int r) {
+    return !f.on_device || (f.changed[r][0] | f.changed[r][1]) != 0;
+}
+inline void shown_mark(shown_frame &f, int row, int column) {
+    f.changed[row][column >> 6] |= uint64_t{1} << (column & 63);
+}
 // Before showing: whether the device still holds the last frame at the same
 // memory (a new surface or one that moved holds nothing of it).
 void shown_frame_device(shown_frame &f, const void *device_memory);
