@@ -133,7 +133,8 @@ bool answer_question(int argc, char **argv) {
                 "       vantorel --help | --version\n"
                 "Plays WORLD.vtl, or the world named by the startup_file setting (hollows.vtl\n"
                 "by default). A word without '=' that is no setting key names the world.\n"
-                "Each KEY=VALUE is a setting, applied after config.txt beside the program;\n"
+                "Each KEY=VALUE is a setting, applied after config.txt beside the program\n"
+                "(installed: PREFIX/share/vantorel) and ~/.config/vantorel/config.txt;\n"
                 "docs/settings.md describes every key. Examples:\n"
                 "  vantorel caves.vtl vtl_speed=2\n"
                 "  vantorel headless=1 input_script=run.txt    a scripted run without a window\n");
