@@ -8,14 +8,20 @@
 #
 # usage: bench/soak.sh [BUILD_DIR] [CYCLES] [SEED]     (build, 1000000, 24)
 set -eu
-HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(cd "${1:-build}" && pwd)
 CYCLES=${2:-1000000}
 SEED=${3:-24}
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 
-python3 "$HERE/soak_script.py" "$CYCLES" "$SEED" > "$T/soak.txt"
+# P on the title screen, then ten tenths of random play, each logged.
+{
+    printf 'wait 10\ntap p\nwait 30\nlog cycle 0\n'
+    for tenth in 1 2 3 4 5 6 7 8 9 10; do
+        printf 'random_play %d %d\nlog cycle %d\n' $((CYCLES / 10)) $((SEED + tenth)) $((CYCLES * tenth / 10))
+    done
+    printf 'log end\nquit\n'
+} > "$T/soak.txt"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)  ($(nproc) cores)"
 cd "$T"
 start=$(date +%s.%N)
@@ -35,12 +41,12 @@ wait $pid || status=$?
 end=$(date +%s.%N)
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ $status -eq 0 ] || { echo "the player exited $status: $(cat "$T/err.txt")"; exit 1; }
-# Cycles are counted by the virtual clock, which advances 1 ms per poll and
+# Cycles are counted by the virtual clock, which advances 1 ms per poll, and
 # the game polls once a cycle when unpaced; the first mark follows the
-# title's fade, so the clock between the first and the last mark is the
-# cycles played.
+# title's fade, so the clock between the first mark and the end is the
+# number of cycles played.
 first=$(grep 'cycle 0$' "$T/log.txt" | head -1 | sed 's/^\[\([0-9]*\)\].*/\1/')
-last=$(grep 'end ' "$T/log.txt" | sed 's/^\[\([0-9]*\)\].*/\1/')
+last=$(grep '\] end$' "$T/log.txt" | sed 's/^\[\([0-9]*\)\].*/\1/')
 played=$((last - first))
 awk -v p="$played" -v a="$end" -v b="$start" \
     'BEGIN { printf "cycles played: %d in %.1f s: %d cycles per second (start-up included)\n", p, a - b, p / (a - b) }'
