@@ -43,46 +43,69 @@ using pixel_vector = uint16_t __attribute__((vector_size(16)));
 constexpr int vector_pixels = sizeof(pixel_vector) / sizeof(uint16_t);
 static_assert(gp2x_width % vector_pixels == 0);
 
+// Vectors are moved in and out of memory either as 4-byte aligned words
+// (the frame always is, and device lines nearly always: on 32-bit ARM a
+// memcpy of unknown alignment is a call for every eight pixels) or, for a
+// device whose lines are not, byte-wise through memcpy.
+using word_aligned_vector = uint16_t __attribute__((vector_size(16), aligned(4), may_alias));
+template <bool aligned> pixel_vector load(const uint16_t *at) {
+    if constexpr (aligned) {
+        return *reinterpret_cast<const word_aligned_vector *>(at);
+    } else {
+        pixel_vector v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+}
+template <bool aligned> void store(uint16_t *at, pixel_vector v) {
+    if constexpr (aligned)
+        *reinterpret_cast<word_aligned_vector *>(at) = v;
+    else
+        std::memcpy(at, &v, sizeof v);
+}
+
+template <bool aligned>
 void average_line(const uint16_t *a, const uint16_t *b, uint16_t *out, uint16_t half_mask) {
     const pixel_vector mask = half_mask - pixel_vector{};
     for (int x = 0; x < gp2x_width; x += vector_pixels) {
-        pixel_vector va, vb;
-        std::memcpy(&va, a + x, sizeof va);
-        std::memcpy(&vb, b + x, sizeof vb);
+        pixel_vector va = load<true>(a + x), vb = load<true>(b + x);
         pixel_vector mean = ((va >> 1) & mask) + ((vb >> 1) & mask);
         auto equal = reinterpret_cast<pixel_vector>(va == vb); // all ones where equal
-        pixel_vector w = (va & equal) | (mean & ~equal);
-        std::memcpy(out + x, &w, sizeof w);
+        store<aligned>(out + x, (va & equal) | (mean & ~equal));
     }
 }
 
 // A line copied in the same vectors: for a short fixed length the compiler's
 // own memcpy becomes a string move whose start-up costs more than the copy.
-void copy_line(const uint16_t *from, uint16_t *to) {
-    for (int x = 0; x < gp2x_width; x += vector_pixels) {
-        pixel_vector v;
-        std::memcpy(&v, from + x, sizeof v);
-        std::memcpy(to + x, &v, sizeof v);
-    }
+template <bool aligned> void copy_line(const uint16_t *from, uint16_t *to) {
+    for (int x = 0; x < gp2x_width; x += vector_pixels) store<aligned>(to + x, load<true>(from + x));
 }
 
-} // namespace
-
-void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask) {
+template <bool aligned>
+void squeeze_lines(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask) {
     int accumulator = 0;
     const uint16_t *line = frame;
     for (int d = 0; d < gp2x_height; d++, out += pitch) {
         auto *dst = reinterpret_cast<uint16_t *>(out);
         accumulator += 11;
         if (accumulator > 23) {
-            average_line(line, line + gp2x_width, dst, half_mask);
+            average_line<aligned>(line, line + gp2x_width, dst, half_mask);
             line += 2 * gp2x_width;
             accumulator -= 24;
         } else {
-            copy_line(line, dst);
+            copy_line<aligned>(line, dst);
             line += gp2x_width;
         }
     }
+}
+
+} // namespace
+
+void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask) {
+    if (((reinterpret_cast<uintptr_t>(out) | static_cast<uintptr_t>(pitch)) & 3) == 0)
+        squeeze_lines<true>(frame, out, pitch, half_mask);
+    else
+        squeeze_lines<false>(frame, out, pitch, half_mask);
 }
 
 void gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
@@ -134,12 +157,7 @@ void gp2x_invert(gp2x_data &data, int x, int y, int width, int height) {
     int rows = std::min(height, frame_height - y);
     for (int r = 0; r < rows; r++) {
         auto *line = reinterpret_cast<uint8_t *>(data.frame[y + r]) + first_word * 4;
-        for (int w = 0; w < words; w++) {
-            uint32_t v;
-            std::memcpy(&v, line + w * 4, 4);
-            v = ~v;
-            std::memcpy(line + w * 4, &v, 4);
-        }
+        for (int w = 0; w < words; w++) gp2x_store_word(line + w * 4, ~gp2x_load_word(line + w * 4));
     }
 }
 
