@@ -80,12 +80,8 @@ int restore_game(world &w, const char *file, bool remember, int &fade_in) {
     char chosen[file_name_buffer_size];
     copy_field(chosen, sizeof chosen, file);
     int faded = 0;
-    if (world_restore_game(w, chosen, &faded) != 0 || !w.active_board) return 1;
-    start_module(w.active_board->mod_name);
-    copy_field(w.playing_mod, sizeof w.playing_mod, w.active_board->mod_name);
-    locate_player(w);
+    if (world_resume_game(w, chosen, &faded) != 0) return 1;
     if (remember) set_program_name(curr_sav, chosen);
-    raise_builtin(w, 0, msg_justloaded);
     fade_in = faded ? 0 : 1;
     return 0;
 }

@@ -146,10 +146,14 @@ void title_screen(world &w) {
     int fade_in = 1;
     clear_to_title_blank();
     read_program_settings(w, "title.cnf");
-    if (path_exists(curr_file))
-        title_load_world(w, curr_file);
-    else
+    // A world the run needs is loaded even when missing, so that the
+    // failure is reported; a missing one then leaves the chooser open.
+    bool present = path_exists(curr_file);
+    if (present || load_failure_fails_run(curr_file)) {
+        if (title_load_world(w, curr_file) != 0 && !present) choose_title_world(w);
+    } else {
         choose_title_world(w);
+    }
     for (;;) {
         if (fade_in) {
             set_pointer_x(320);
