@@ -65,13 +65,13 @@ template <bool aligned> void store(uint16_t *at, pixel_vector v) {
         std::memcpy(at, &v, sizeof v);
 }
 
-// Lanes whose pixels differ get the average, equal lanes keep their pixel.
 inline pixel_vector blend_pixels(pixel_vector va, pixel_vector vb, pixel_vector mask) {
     pixel_vector mean = ((va >> 1) & mask) + ((vb >> 1) & mask);
     auto equal = reinterpret_cast<pixel_vector>(va == vb); // all ones where equal
     return (va & equal) | (mean & ~equal);
 }
 
+// The frame's lines are always aligned; `aligned` tells whether the device's are.
 template <bool aligned>
 void average_line(const uint16_t *a, const uint16_t *b, uint16_t *out, uint16_t half_mask) {
     const pixel_vector mask = half_mask - pixel_vector{};
@@ -102,9 +102,30 @@ void squeeze_cells(const uint16_t *a, const uint16_t *b, uint16_t *out, uint64_t
     }
 }
 
+// Every line, as when nothing of the last frame can be kept.
 template <bool aligned>
-void squeeze_lines(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask,
-                   const shown_frame *shown) {
+void squeeze_whole(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask) {
+    int accumulator = 0;
+    const uint16_t *line = frame;
+    for (int d = 0; d < gp2x_height; d++, out += pitch) {
+        auto *dst = reinterpret_cast<uint16_t *>(out);
+        accumulator += 11;
+        if (accumulator > 23) {
+            average_line<aligned>(line, line + gp2x_width, dst, half_mask);
+            line += 2 * gp2x_width;
+            accumulator -= 24;
+        } else {
+            copy_line<aligned>(line, dst);
+            line += gp2x_width;
+        }
+    }
+}
+
+// The lines with changed cells, and on them only the cells, unless the
+// whole line changed.
+template <bool aligned>
+void squeeze_changed(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask,
+                     const shown_frame &shown) {
     int accumulator = 0;
     int source = 0; // the first frame line of this device line
     for (int d = 0; d < gp2x_height; d++, out += pitch) {
@@ -116,16 +137,14 @@ void squeeze_lines(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
         int first_row = source / glyph_height, last_row = last / glyph_height;
         if (blend) accumulator -= 24;
         source = last + 1;
-        if (shown && shown->on_device) {
-            uint64_t low = shown->changed[first_row][0] | shown->changed[last_row][0];
-            uint64_t high = shown->changed[first_row][1] | shown->changed[last_row][1];
-            if ((low | high) == 0) continue;
-            // Changes in a few places: those alone; all over: the whole line.
-            if (low != ~uint64_t{0}) {
-                squeeze_cells<aligned>(line, blend ? line + gp2x_width : nullptr, dst, low, 0, half_mask);
-                squeeze_cells<aligned>(line, blend ? line + gp2x_width : nullptr, dst, high, 64, half_mask);
-                continue;
-            }
+        uint64_t low = shown.changed[first_row][0] | shown.changed[last_row][0];
+        uint64_t high = shown.changed[first_row][1] | shown.changed[last_row][1];
+        if ((low | high) == 0) continue;
+        // Changes in a few places: those alone; all over: the whole line.
+        if (low != ~uint64_t{0}) {
+            squeeze_cells<aligned>(line, blend ? line + gp2x_width : nullptr, dst, low, 0, half_mask);
+            squeeze_cells<aligned>(line, blend ? line + gp2x_width : nullptr, dst, high, 64, half_mask);
+            continue;
         }
         if (blend)
             average_line<aligned>(line, line + gp2x_width, dst, half_mask);
@@ -134,13 +153,27 @@ void squeeze_lines(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
     }
 }
 
+bool every_cell_changed(const shown_frame &f) {
+    for (const auto &row : f.changed)
+        if (row[0] != ~uint64_t{0} || row[1] != (uint64_t{1} << (screen_columns - 64)) - 1) return false;
+    return true;
+}
+
+template <bool aligned>
+void squeeze(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask, const shown_frame *shown) {
+    if (!shown || !shown->on_device || every_cell_changed(*shown))
+        squeeze_whole<aligned>(frame, out, pitch, half_mask);
+    else
+        squeeze_changed<aligned>(frame, out, pitch, half_mask, *shown);
+}
+
 } // namespace
 
 void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask, const shown_frame *shown) {
     if (((reinterpret_cast<uintptr_t>(out) | static_cast<uintptr_t>(pitch)) & 3) == 0)
-        squeeze_lines<true>(frame, out, pitch, half_mask, shown);
+        squeeze<true>(frame, out, pitch, half_mask, shown);
     else
-        squeeze_lines<false>(frame, out, pitch, half_mask, shown);
+        squeeze<false>(frame, out, pitch, half_mask, shown);
 }
 
 bool gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
