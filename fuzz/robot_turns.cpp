@@ -4,14 +4,27 @@
 // sanitizer. The first input byte picks which robot gets the program and
 // how many cycles run; the rest is the program. The seed corpus holds the
 // programs of the robot test fixtures, so mutations start from real code.
+//
+// The robots' file operations run for real inside a directory of our own
+// under the system's temporary directory, never the checkout: before each
+// input it holds a text program, a bytecode program, a palette, a data file,
+// a saved game of this board and links planted to lead out of it. A file
+// outside that changed, or appeared, after an input is a fault (abort).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bytecode/bytecode.h"
+#include "platform/report.h"
+#include "world/world_file.h"
 #include "robots/interpreter.h"
 #include "robots/messages.h"
 #include "things/things.h"
@@ -74,14 +87,91 @@ goto "#return"
 end
 )";
 
-// Commands that open modal windows or read files are turned into empty
-// lines: in a fuzzer they would wait for keys or touch the disk.
+// Commands that open modal windows are turned into empty lines: in a fuzzer
+// they would wait for keys. So is the world swap, which needs a world file
+// the harness does not give (and whose failure asks the user).
 bool modal_or_file(int number) {
     static constexpr uint8_t numbers[] = {38, 39,  43,  45,  49,  103, 104, 105, 109, 111,
                                           116, 117, 145, 157, 200, 216, 222, 226, 232};
     for (uint8_t n : numbers)
         if (n == number) return true;
     return false;
+}
+
+namespace fs = std::filesystem;
+
+fs::path top_dir, world_dir;
+std::string saved_game; // the bytes of a save of the fuzz board
+std::map<std::string, std::string> outside_before;
+
+std::map<std::string, std::string> outside_picture() {
+    std::map<std::string, std::string> out;
+    for (const auto &e : fs::recursive_directory_iterator(top_dir / "outside")) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream bytes;
+        if (e.is_regular_file()) bytes << in.rdbuf();
+        out[e.path().string()] = bytes.str();
+    }
+    return out;
+}
+
+void put(const char *name, const std::string &bytes) {
+    std::ofstream(world_dir / name, std::ios::binary) << bytes;
+}
+
+// What the world directory's entries look like: kinds, sizes and times. An
+// input that changed none of them leaves nothing to lay out again.
+std::string directory_state() {
+    std::string state;
+    struct stat st;
+    for (const auto &e : fs::directory_iterator(world_dir)) {
+        if (::lstat(e.path().c_str(), &st) != 0) return "";
+        state += e.path().filename().string() + " " + std::to_string(st.st_mode) + " " +
+                 std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                 std::to_string(st.st_mtim.tv_nsec) + "\n";
+    }
+    return state;
+}
+
+std::string laid_out;
+
+// The world directory as every input finds it.
+void lay_out_files() {
+    if (!laid_out.empty() && directory_state() == laid_out) return;
+    for (const auto &e : fs::directory_iterator(world_dir)) fs::remove_all(e.path());
+    put("prog.txt", ": \"go\"\ninc \"loaded\" 1\nwait 1\ngoto \"go\"\n");
+    put("prog.bc", std::string("\xff\x03\x4f\x00\x00\x03\x00", 7));
+    put("pal.pal", std::string(48, '\x20'));
+    put("data.txt", "12345*abc*");
+    put("game.sav", saved_game);
+    fs::create_symlink("../outside/secret.txt", world_dir / "out.txt");
+    fs::create_symlink("../outside", world_dir / "outdir");
+    fs::create_symlink("../outside/none.sav", world_dir / "gone.sav");
+    laid_out = directory_state();
+}
+
+// The harness works inside its own directory, so the names libFuzzer was
+// given relative to where it started (corpus and artifact directories) are
+// made absolute first.
+void make_paths_absolute(int *argc, char ***argv) {
+    static std::vector<std::string> kept;
+    static std::vector<char *> pointers;
+    std::string here = fs::current_path().string() + "/";
+    const char *prefixed[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-seed_inputs=",
+                              "-features_dir=", "-create_missing_dirs="};
+    kept.reserve(static_cast<size_t>(*argc));
+    for (int i = 0; i < *argc; i++) {
+        std::string a = (*argv)[i];
+        if (i > 0 && !a.empty() && a[0] != '-' && a[0] != '/') a = here + a;
+        for (const char *p : prefixed) {
+            size_t n = std::strlen(p);
+            if (a.compare(0, n, p) == 0 && a.size() > n && a[n] != '/') a = p + here + a.substr(n);
+        }
+        kept.push_back(a);
+    }
+    for (std::string &k : kept) pointers.push_back(k.data());
+    pointers.push_back(nullptr);
+    *argv = pointers.data();
 }
 
 void neutralise(std::vector<uint8_t> &program) {
@@ -114,16 +204,10 @@ void cycle(world &w) {
             robot_turn(w, -b.param_plane[i], i % b.width, i / b.width);
 }
 
-} // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    install_robots(); // what the player connects at start-up
-    return 0;
-}
+int quiet(const char *, int, int, int) { return choice_ok; }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size < 1 || size > 4096) return 0;
-    world_source source;
+void make_board(world_source &source) {
     text_options options;
     // The resources (the default character set) are copied beside the target.
     static const std::string exe_dir = [] {
@@ -144,6 +228,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     w.player_y = 2;
     w.cell_marks.assign(static_cast<size_t>(b.width) * b.height, 0);
     w.cell_marks_size = static_cast<int32_t>(w.cell_marks.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+    make_paths_absolute(argc, argv);
+    install_robots(); // what the player connects at start-up
+    set_error_reporter(quiet);
+    std::string pattern = (fs::temp_directory_path() / "vtl_fuzz_turns_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    top_dir = pattern;
+    world_dir = top_dir / "world";
+    fs::create_directories(world_dir);
+    fs::create_directories(top_dir / "outside");
+    std::ofstream(top_dir / "outside" / "secret.txt") << "outside";
+    fs::current_path(world_dir);
+    {
+        world_source source;
+        make_board(source);
+        if (world_save(source.w, "game.sav", 1, 0) != 0) std::abort();
+        std::ifstream in("game.sav", std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        saved_game = bytes.str();
+        world_clear_state(source.w);
+    }
+    outside_before = outside_picture();
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(top_dir, ignored);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 1 || size > 4096) return 0;
+    lay_out_files();
+    world_source source;
+    make_board(source);
+    world &w = source.w;
+    board &b = *w.active_board;
 
     int slot = data[0] & 3; // 0 the global robot, 1..3 the board's
     robot &r = slot == 0 ? w.world_robot : *b.robots[slot];
@@ -157,5 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (data[0] & 4) r.cycle = 2;
     int cycles = 4 + ((data[0] >> 3) & 15);
     for (int i = 0; i < cycles && !w.world_reloaded; i++) cycle(w);
+    world_clear_boards(w); // the robot files close with the boards
+    if (outside_picture() != outside_before) std::abort();
     return 0;
 }

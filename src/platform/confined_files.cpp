@@ -17,15 +17,6 @@ namespace vtl {
 
 namespace {
 
-bool bytes_acceptable(const char *name, size_t length) {
-    if (length > max_given_name) return false;
-    for (size_t i = 0; i < length; i++) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c < 0x20 || c == 0x7F) return false;
-    }
-    return true;
-}
-
 std::string real_path(const char *path) {
     char *real = ::realpath(path, nullptr);
     if (!real) return "";
@@ -42,9 +33,18 @@ bool within(const std::string &root, const std::string &path) {
 
 } // namespace
 
+bool name_bytes_acceptable(const char *name, size_t length) {
+    if (length > max_given_name) return false;
+    for (size_t i = 0; i < length; i++) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+    }
+    return true;
+}
+
 int confine_name(const char *name, size_t length, bool creating, char *out) {
     out[0] = 0;
-    if (!name || !bytes_acceptable(name, length)) return confine_bad_bytes;
+    if (!name || !name_bytes_acceptable(name, length)) return confine_bad_bytes;
     std::string copy(name, length);
     int found = creating ? resolve_for_writing(copy.c_str(), out) : resolve_path(copy.c_str(), out);
     if (found != 0) return found;

@@ -107,8 +107,11 @@ const char *argument_text(turn_state &t, int index, char *out);
 // The target of a counter command: argument_text's text, and *found the
 // list's counter it names when no built-in counter or string takes the
 // name (then the counter_*_at operations apply), else null (the named
-// operations). Remembered by the robot between passes.
-const char *argument_counter(turn_state &t, int index, char *out, counter **found);
+// operations). Remembered by the robot between passes. *length, when
+// given, receives the text's length in bytes, zero bytes a string put in it
+// counted.
+const char *argument_counter(turn_state &t, int index, char *out, counter **found,
+                             size_t *length = nullptr);
 // The text of a value as the variable commands need it: a number's
 // printing, or the interpolated text, or the value of the string it names.
 // Returns the length; the bytes are in out (interp_size) or, for a string's
