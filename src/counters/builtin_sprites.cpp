@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "counters/builtin_entries.h"
+#include "counters/sprites.h"
 #include "world/view_origin.h"
 #include "world/world.h"
 
@@ -10,16 +11,12 @@ namespace vtl {
 
 namespace {
 
-// Flag bits of a sprite record.
-constexpr uint8_t sprite_on = 1, sprite_collides = 2, sprite_overlaid = 4, sprite_static = 16,
-                  sprite_char_check = 32, sprite_vlayer = 64;
-
 // "spr" + n: sprite n AND 255, so "spr266" is sprite 10 and "spr-1" 255;
 // null before a game has made the sprites.
-sprite *named_sprite(world &w, const char *name) {
-    size_t n = static_cast<uint32_t>(name_number(name, 3)) & 255u;
-    return n < w.sprite_list.size() ? &w.sprite_list[n] : nullptr;
+int sprite_number(const char *name) {
+    return static_cast<int>(static_cast<uint32_t>(name_number(name, 3)) & 255u);
 }
+sprite *named_sprite(world &w, const char *name) { return sprite_at(w, sprite_number(name)); }
 
 void set_flag(sprite &s, uint8_t bit, bool on) {
     s.flags = static_cast<uint8_t>(on ? s.flags | bit : s.flags & ~bit);
@@ -68,16 +65,17 @@ void set_spr_ccheck(world &w, const builtin_counter &, const char *name, int32_t
     sprite *s = named_sprite(w, name);
     if (!s) return;
     switch (value % 3) {
-    case 0: s->flags = static_cast<uint8_t>(s->flags & ~(sprite_collides | sprite_char_check)); break;
-    case 1: set_flag(*s, sprite_collides, true); break;
-    case 2: set_flag(*s, sprite_char_check, true); break;
+    case 0: s->flags = static_cast<uint8_t>(s->flags & ~(sprite_char_check | sprite_glyph_check)); break;
+    case 1: set_flag(*s, sprite_char_check, true); break;
+    case 2: set_flag(*s, sprite_glyph_check, true); break;
     default: break; // -1 and -2
     }
 }
 
-// The collision test belongs to the sprites' own code, which is not built
-// yet: until then the list stays as it is.
-void set_spr_clist(world &, const builtin_counter &, const char *, int32_t, int) {}
+void set_spr_clist(world &w, const builtin_counter &, const char *name, int32_t, int) {
+    int n = sprite_number(name);
+    if (const sprite *s = sprite_at(w, n)) sprite_collide(w, n, s->x, s->y);
+}
 
 void set_spr_swap(world &w, const builtin_counter &, const char *name, int32_t value, int) {
     sprite *s = named_sprite(w, name);

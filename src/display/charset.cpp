@@ -100,4 +100,11 @@ bool glyph_is_solid(int glyph) {
     return true;
 }
 
+bool glyph_is_blank(int glyph) {
+    if (glyph < 0 || glyph >= 256) return false;
+    for (uint8_t row : gs.glyph_table[glyph])
+        if (row != 0) return false;
+    return true;
+}
+
 } // namespace vtl

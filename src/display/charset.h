@@ -28,5 +28,8 @@ void get_game_charset(uint8_t *out /*3584 bytes*/);
 
 // True when all 14 rows of the glyph (0..511) are fully set.
 bool glyph_is_solid(int glyph);
+// True when all 14 rows of the game glyph (0..255) are clear; other numbers
+// are not blank.
+bool glyph_is_blank(int glyph);
 
 } // namespace vtl

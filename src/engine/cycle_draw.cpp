@@ -1,5 +1,5 @@
 // What a game cycle draws: the frame around the board window, the board (or
-// the dark of blindness), the time left and the message line.
+// the dark of blindness), the sprites, the time left and the message line.
 #include "engine/cycle_steps.h"
 #include "engine/player.h"
 
@@ -9,6 +9,7 @@
 
 #include "counters/counters.h"
 #include "engine/board_draw.h"
+#include "engine/sprite_draw.h"
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "world/world.h"
@@ -115,7 +116,7 @@ void draw_game_screen(world &w, int playing) {
         w.thing_chars[player_color_index] = 0;
     }
     draw_board(w, *b, playing);
-    // Sprites are drawn here once the sprite engine exists.
+    render_sprites(w);
     draw_time(w);
     draw_message(w, *b);
     if (palette_dirty) refresh_palette();

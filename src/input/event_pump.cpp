@@ -69,6 +69,7 @@ input_event translate(const SDL_Event &e) {
 // Each poll is one step of the script and, on the virtual clock, one
 // millisecond, so that loops which poll without sleeping still see time pass.
 void begin_poll() {
+    honour_quit_signal();
     advance_virtual_clock(1);
     if (event_source_active()) source.poll();
 }
@@ -88,8 +89,11 @@ bool wait_raw(input_event &event) {
             if (!clock_is_virtual()) SDL_Delay(1);
             continue;
         }
-        if (!SDL_WaitEvent(&e)) return false;
-        break;
+        // Waiting in steps, as the library's own wait does, so that a
+        // signal is seen while nothing else happens.
+        honour_quit_signal();
+        if (SDL_PollEvent(&e)) break;
+        SDL_Delay(10);
     }
     event = translate(e);
     return true;

@@ -18,6 +18,19 @@ int platform_init(const config_record &config);
 // where there is none, ends the process with the given status.
 [[noreturn]] void platform_quit(int status = 0);
 
+// SIGTERM and SIGINT, caught from platform_init on: true once one came.
+// Code that can run for long without polling events (a long robot cycle)
+// asks this and stops early; honour_quit_signal then ends the program
+// cleanly, as leaving the title screen does, without any confirmation.
+// The event pump calls honour_quit_signal at every poll.
+bool quit_requested_by_signal();
+void honour_quit_signal();
+
+// Notes that the run failed: a later normal end (status 0) ends with this
+// status instead. The first failure noted is kept.
+void platform_note_failure(int status = 1);
+int platform_failure_status();
+
 // True once a video mode is set: a window (or the framebuffer) is on screen.
 bool platform_window_open();
 void move_pointer_to(int x, int y);

@@ -2,7 +2,11 @@
 // "if" commands that test what lies on a cell.
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "bytecode/codes.h"
+#include "counters/sprites.h"
 #include "engine/movement.h"
 #include "robots/board_ops.h"
 #include "robots/board_seams.h"
@@ -60,7 +64,7 @@ result cmd_put_xy(turn_state &t) {
     if (kind == thing_sprite) {
         int n = p == param_any ? w.active_sprite : p;
         rel_apply_single(w, t.x, t.y, x, y);
-        if (n >= 0 && n <= 255) sprite_place(w, n, x, y, argument_color(t, 0));
+        place_sprite(w, n, argument_color(t, 0), x, y);
         return done;
     }
     if (kind == thing_image_file) {
@@ -134,31 +138,41 @@ result if_board(turn_state &t, bool none) {
     return done;
 }
 
+bool covers(const world &w, int n, int x, int y) {
+    const sprite *s = sprite_at(w, n);
+    return s && sprite_covers(*s, x, y);
+}
+
+// An offset from a sprite's position, kept in range: the board clamps it
+// afterwards anyway.
+int offset_from(int32_t at, int by) {
+    int64_t v = int64_t{at} + by;
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 bool sprite_test(turn_state &t, int kind, int x, int y) {
     world &w = t.w;
     int c = argument_color(t, 0), p = argument_color(t, 2);
     if (kind == thing_sprite) {
         if (c == color_keep_both) p = w.active_sprite;
-        if (p != param_any) {
-            rel_apply_single(w, t.x, t.y, x, y);
-            return p >= 0 && p <= 255 && sprite_covers(w, p, x, y);
-        }
         rel_apply_single(w, t.x, t.y, x, y);
+        if (p != param_any) return covers(w, p, x, y);
         for (int n = c < 0 ? 0 : c; n <= 255; n++) {
-            if (!sprite_covers(w, n, x, y)) continue;
+            if (!covers(w, n, x, y)) continue;
             w.active_sprite = n;
             return true;
         }
         return false;
     }
     if (p > 255) p = w.active_sprite;
-    if (p < 0 || p > 255) return false;
-    if (c == color_keep_both && p < static_cast<int>(w.sprite_list.size())) {
-        x += w.sprite_list[p].x;
-        y += w.sprite_list[p].y;
-    }
+    if (p < 0) return false;
+    if (c == color_keep_both)
+        if (const sprite *s = sprite_at(w, p)) {
+            x = offset_from(s->x, x);
+            y = offset_from(s->y, y);
+        }
     rel_apply_single(w, t.x, t.y, x, y);
-    return sprite_collision(w, p, x, y) != 0;
+    return sprite_collide(w, p, x, y) != 0;
 }
 
 } // namespace

@@ -1,13 +1,10 @@
-// Stand-ins for the sprite and image-file operations that robot commands
-// call; they change nothing so that the commands link. Removed when the
-// sprites and image sections land.
+// Stand-in for the image-file operation that robot commands call; it
+// changes nothing so that the command links. Removed when the image
+// sections land.
 #include "robots/board_seams.h"
 
 namespace vtl {
 
-void sprite_place(world &, int, int, int, int) {}
-int sprite_covers(world &, int, int, int) { return 0; }
-int sprite_collision(world &, int, int, int) { return 0; }
 void image_file_put(world &, const char *, int, int, int, int) {}
 
 } // namespace vtl

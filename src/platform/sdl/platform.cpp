@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include <SDL.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,26 @@ uint32_t virtual_now = 0;
 void (*clock_listener)(uint32_t) = nullptr;
 void (*quit_hooks[8])() = {};
 int quit_hook_count = 0;
+
+volatile std::sig_atomic_t quit_signal = 0;
+int failure_status = 0;
+
+// The video library would turn these signals into a quit request, which
+// the loops answer with a confirmation box: a terminal's Ctrl-C or a
+// service manager's stop must end the program instead. The handler only
+// notes the signal; the next poll ends the program cleanly. It resets to
+// the default action, so a second signal ends a program that no longer
+// polls.
+void note_quit_signal(int signal_number) { quit_signal = signal_number; }
+
+void catch_quit_signals() {
+    struct sigaction action {};
+    action.sa_handler = note_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 constexpr const char *menu_dir = "/usr/gp2x";
 constexpr const char *menu_program = "/usr/gp2x/gp2xmenu";
@@ -65,6 +86,7 @@ int platform_init(const config_record &config) {
         std::fputs(no_display_message, stderr);
         std::exit(1);
     }
+    catch_quit_signals();
     // A machine without a sound device plays silently.
     if (!headless) SDL_InitSubSystem(SDL_INIT_AUDIO);
     SDL_EnableUNICODE(1);
@@ -75,9 +97,24 @@ void platform_on_quit(void (*hook)()) {
     if (quit_hook_count < 8) quit_hooks[quit_hook_count++] = hook;
 }
 
+bool quit_requested_by_signal() { return quit_signal != 0; }
+
+void honour_quit_signal() {
+    if (quit_signal) platform_quit(0);
+}
+
+void platform_note_failure(int status) {
+    if (failure_status == 0) failure_status = status;
+}
+
+int platform_failure_status() { return failure_status; }
+
 void platform_quit(int status) {
     for (int i = quit_hook_count - 1; i >= 0; i--) quit_hooks[i]();
     quit_hook_count = 0;
+    // A failure noted during the run (a world that would not load, a
+    // capture that could not be written) is the status of a normal end.
+    if (status == 0) status = failure_status;
     SDL_Quit();
     std::fflush(stdout);
     if (::access(menu_program, X_OK) == 0 && ::chdir(menu_dir) == 0)
