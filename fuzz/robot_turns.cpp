@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -134,6 +135,7 @@ std::string directory_state() {
 }
 
 std::string laid_out;
+int original_dir = -1; // where the fuzzer was started
 
 // The world directory as every input finds it.
 void lay_out_files() {
@@ -152,7 +154,9 @@ void lay_out_files() {
 
 // The harness works inside its own directory, so the names libFuzzer was
 // given relative to where it started (corpus and artifact directories) are
-// made absolute first.
+// made absolute first: a crash found while an input runs writes its
+// artifact from inside. Between inputs the harness is back where it started
+// (fork mode starts the program again by the name it was given).
 void make_paths_absolute(int *argc, char ***argv) {
     static std::vector<std::string> kept;
     static std::vector<char *> pointers;
@@ -224,6 +228,9 @@ void make_board(world_source &source) {
     board &b = *w.active_board;
     if (b.robots.empty()) b.robots.push_back(nullptr);
     b.robots[0] = &w.world_robot;
+    // As a loaded world's: a stack, which a save must hold.
+    w.world_robot.stack_capacity = 4;
+    w.world_robot.stack.assign(4, 0);
     w.player_x = 2;
     w.player_y = 2;
     w.cell_marks.assign(static_cast<size_t>(b.width) * b.height, 0);
@@ -243,6 +250,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     fs::create_directories(world_dir);
     fs::create_directories(top_dir / "outside");
     std::ofstream(top_dir / "outside" / "secret.txt") << "outside";
+    original_dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (original_dir < 0) std::abort();
     fs::current_path(world_dir);
     {
         world_source source;
@@ -255,6 +264,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
         world_clear_state(source.w);
     }
     outside_before = outside_picture();
+    if (::fchdir(original_dir) != 0) std::abort();
     std::atexit([] {
         std::error_code ignored;
         fs::remove_all(top_dir, ignored);
@@ -264,6 +274,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > 4096) return 0;
+    fs::current_path(world_dir);
     lay_out_files();
     world_source source;
     make_board(source);
@@ -284,5 +295,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int i = 0; i < cycles && !w.world_reloaded; i++) cycle(w);
     world_clear_boards(w); // the robot files close with the boards
     if (outside_picture() != outside_before) std::abort();
+    if (::fchdir(original_dir) != 0) std::abort();
     return 0;
 }
