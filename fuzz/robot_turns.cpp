@@ -5,11 +5,11 @@
 // how many cycles run; the rest is the program. The seed corpus holds the
 // programs of the robot test fixtures, so mutations start from real code.
 //
-// The robots' file operations run for real inside a directory of our own
-// under the system's temporary directory, never the checkout: before each
-// input it holds a text program, a bytecode program, a palette, a data file,
-// a saved game of this board and links planted to lead out of it. A file
-// outside that changed, or appeared, after an input is a fault (abort).
+// The robots' file operations run for real inside a directory of our own in
+// /dev/shm (or the system's temporary directory), never the checkout: before
+// each input it holds a text program, a bytecode program, a palette, a data
+// file, a saved game of this board and links planted to lead out of it. A
+// file outside that changed, or appeared, after an input is a fault (abort).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -243,7 +243,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     make_paths_absolute(argc, argv);
     install_robots(); // what the player connects at start-up
     set_error_reporter(quiet);
-    std::string pattern = (fs::temp_directory_path() / "vtl_fuzz_turns_XXXXXX").string();
+    // In memory where there is such a place: saves are synced to disk, which
+    // on a disk would be most of the time an input takes.
+    std::error_code no_shm;
+    fs::path base = fs::is_directory("/dev/shm", no_shm) && ::access("/dev/shm", W_OK) == 0
+                        ? fs::path("/dev/shm")
+                        : fs::temp_directory_path();
+    std::string pattern = (base / "vtl_fuzz_turns_XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     top_dir = pattern;
     world_dir = top_dir / "world";
