@@ -113,5 +113,39 @@ TEST(RobotLint, EngineNames) {
     EXPECT_FALSE(lint_is_engine_name("vch3"));
 }
 
+TEST(WorldLint, LinksToBoardsTheWorldDoesNotHave) {
+    // Board 1 leads south to board 7 and east to board 0 (which exists);
+    // its stairs lead to board 7, one cave to board 0 and one to board 2
+    // (gone), and the player stands on a whirlpool to board 9.
+    std::string text =
+        "world \"Links\"\ncharset default\npalette default\nappearance default\n"
+        "board 0 \"Title\"\n  size 2 1\n  legend\n    . = Space 0x07\n  end\n  map\n..\nend\n"
+        "board 1 \"Hall\"\n  size 5 2\n  exits none 7 0 none\n  legend\n    . = Space 0x07\n"
+        "    > = Stairs 0x0f 7\n    c = Cave 0x06 0\n    C = Cave 0x06 2\n"
+        "    @ = Player 0x1b 0 / Whirlpool 0x1f 9\n  end\n  map\n.>.c.\nC..@.\nend\n";
+    world_source parsed;
+    text_options options;
+    options.resource_dir = VTL_BINARY_DIR;
+    std::string message;
+    ASSERT_EQ(parse_world_text(text, "links.txt", ".", parsed, options, message), 0) << message;
+    // A world file may name its respawn board freely; a source may not.
+    parsed.w.respawn_board = 3;
+    std::vector<lint_finding> found;
+    lint_world(parsed.w, found);
+    texts lines;
+    for (const lint_finding &f : found) lines.push_back(lint_finding_text(f));
+    EXPECT_EQ(lines, (texts{
+                         "world: respawn board to board 3: the world has no board 3 (it has 2 boards)",
+                         "board 1 \"Hall\": south exit to board 7: the world has no board 7 (it has 2 boards)",
+                         "board 1 \"Hall\", cell (1, 0): Stairs to board 7: the world has no board 7 (it has 2 boards)",
+                         "board 1 \"Hall\", cell (0, 1): Cave to board 2: the world has no board 2 (it has 2 boards)",
+                         "board 1 \"Hall\", cell (3, 1): Whirlpool to board 9: the world has no board 9 (it has 2 boards)",
+                     }));
+    ASSERT_EQ(found.size(), 5u);
+    EXPECT_EQ(found[2].board, 1);
+    EXPECT_EQ(found[2].x, 1);
+    EXPECT_EQ(found[2].y, 0);
+}
+
 } // namespace
 } // namespace vtl
