@@ -222,7 +222,9 @@ TEST_F(FileAccess, PipesDevicesAndDirectoriesFailWithoutWaiting) {
     ASSERT_EQ(::mkfifo("pipe", 0600), 0);
     vtl::world &w = run("set \"pipe\" \"fread_open\"\nset \"pipe\" \"fwrite_open\"\nset \"sub\" \"fwrite_append\"\n"
                         "set \"pipe\" \"save_game\"\nset \"sub\" \"save_world\"\nset \"pipe\" \"load_bc\"\n"
-                        "set \"pipe\" \"save_bc\"\nset \"/dev/zero\" \"fread_open\"\nset \"done\" 1\nend\n");
+                        "set \"pipe\" \"save_bc\"\nset \"pipe\" \"load_game\"\nset \"pipe\" \"load_robot\"\n"
+                        "set \"pipe\" \"svtl_palette\"\nset \"sub\" \"load_bc\"\nset \"/dev/zero\" \"fread_open\"\n"
+                        "set \"done\" 1\nend\n");
     EXPECT_EQ(counter(*bw, "done"), 1);
     EXPECT_EQ(w.read_file, nullptr);
     EXPECT_EQ(w.write_file, nullptr);
