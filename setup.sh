@@ -3,6 +3,7 @@
 #   ./setup.sh            install what is missing, build (build/)
 #   ./setup.sh run [k=v]  ... then run the player with those settings
 #   ./setup.sh test       ... then build with sanitizers too and run every test
+#   ./setup.sh handheld   ... then make the handheld's device folder
 set -eu
 # Where the user typed the command: the player runs there, so that paths on
 # its command line mean what they mean to the user.
@@ -104,6 +105,11 @@ case "$mode" in
         cd "$CALLER"
         exec "$ROOT/build/vantorel" "$@"
         ;;
+    handheld)
+        configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        scripts/handheld_build.sh
+        sh tests/arm/check_device.sh build build-handheld/vantorel
+        ;;
     test)
         # The test run must leave the checkout as it found it.
         checkout_before=$(checkout_state)
@@ -122,7 +128,7 @@ case "$mode" in
         fi
         ;;
     *)
-        echo "usage: ./setup.sh [build | run [key=value ...] | test]" >&2
+        echo "usage: ./setup.sh [build | run [key=value ...] | test | handheld]" >&2
         exit 2
         ;;
 esac

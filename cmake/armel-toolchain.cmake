@@ -14,7 +14,7 @@ if(NOT IS_DIRECTORY "${VTL_ARM_SYSROOT}/usr/include")
   message(FATAL_ERROR "VTL_ARM_SYSROOT must name a sysroot made by scripts/arm_sysroot.sh")
 endif()
 # Passed on to try_compile's own projects.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VTL_ARM_SYSROOT)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VTL_ARM_SYSROOT VTL_ARM_PKG_DIRS)
 
 set(CMAKE_SYSROOT "${VTL_ARM_SYSROOT}")
 set(CMAKE_FIND_ROOT_PATH "${VTL_ARM_SYSROOT}")
@@ -24,8 +24,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(ENV{PKG_CONFIG_LIBDIR}
-    "${VTL_ARM_SYSROOT}/usr/lib/arm-linux-gnueabi/pkgconfig:${VTL_ARM_SYSROOT}/usr/share/pkgconfig")
+# VTL_ARM_PKG_DIRS: more pkg-config folders inside the sysroot, searched
+# first (the handheld build's own static SDL).
+set(_pkg_dirs "${VTL_ARM_SYSROOT}/usr/lib/arm-linux-gnueabi/pkgconfig:${VTL_ARM_SYSROOT}/usr/share/pkgconfig")
+foreach(dir IN LISTS VTL_ARM_PKG_DIRS)
+  set(_pkg_dirs "${VTL_ARM_SYSROOT}${dir}:${_pkg_dirs}")
+endforeach()
+set(ENV{PKG_CONFIG_LIBDIR} "${_pkg_dirs}")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "${VTL_ARM_SYSROOT}")
 set(ENV{PKG_CONFIG_PATH} "")
 

@@ -10,6 +10,23 @@
 namespace vtl {
 namespace {
 
+// The lint's lines for a world source; change, if given, edits the parsed
+// world first (for what only a world file can hold).
+std::vector<std::string> lint_lines(const std::string &text, std::vector<lint_finding> &found,
+                                    void (*change)(world &) = nullptr) {
+    world_source parsed;
+    text_options options;
+    options.resource_dir = VTL_BINARY_DIR;
+    std::string message;
+    EXPECT_EQ(parse_world_text(text, "lint.txt", ".", parsed, options, message), 0) << message;
+    if (change) change(parsed.w);
+    found.clear();
+    lint_world(parsed.w, found);
+    std::vector<std::string> lines;
+    for (const lint_finding &f : found) lines.push_back(lint_finding_text(f));
+    return lines;
+}
+
 // A world of two boards built from source. Board 1 holds the robots "guard"
 // and "door" and the sensor "trap"; the texts are their programs ("program"
 // followed by bytes gives the guard's program as bytes).
@@ -26,16 +43,8 @@ std::vector<std::string> findings_for(const std::string &guard, const std::strin
         "  end\n"
         "  robot 2\n    name \"door\"\n    source\n" + door + "    endsource\n  end\n"
         "  sensor 1\n    name \"trap\"\n    target \"guard\"\n  end\nend\n";
-    world_source parsed;
-    text_options options;
-    options.resource_dir = VTL_BINARY_DIR;
-    std::string message;
-    EXPECT_EQ(parse_world_text(text, "lint.txt", ".", parsed, options, message), 0) << message;
     std::vector<lint_finding> found;
-    lint_world(parsed.w, found);
-    std::vector<std::string> lines;
-    for (const lint_finding &f : found) lines.push_back(lint_finding_text(f));
-    return lines;
+    return lint_lines(text, found);
 }
 
 using texts = std::vector<std::string>;
@@ -123,17 +132,9 @@ TEST(WorldLint, LinksToBoardsTheWorldDoesNotHave) {
         "board 1 \"Hall\"\n  size 5 2\n  exits none 7 0 none\n  legend\n    . = Space 0x07\n"
         "    > = Stairs 0x0f 7\n    c = Cave 0x06 0\n    C = Cave 0x06 2\n"
         "    @ = Player 0x1b 0 / Whirlpool 0x1f 9\n  end\n  map\n.>.c.\nC..@.\nend\n";
-    world_source parsed;
-    text_options options;
-    options.resource_dir = VTL_BINARY_DIR;
-    std::string message;
-    ASSERT_EQ(parse_world_text(text, "links.txt", ".", parsed, options, message), 0) << message;
-    // A world file may name its respawn board freely; a source may not.
-    parsed.w.respawn_board = 3;
     std::vector<lint_finding> found;
-    lint_world(parsed.w, found);
-    texts lines;
-    for (const lint_finding &f : found) lines.push_back(lint_finding_text(f));
+    // A world file may name its respawn board freely; a source may not.
+    texts lines = lint_lines(text, found, [](world &w) { w.respawn_board = 3; });
     EXPECT_EQ(lines, (texts{
                          "world: respawn board to board 3: the world has no board 3 (it has 2 boards)",
                          "board 1 \"Hall\": south exit to board 7: the world has no board 7 (it has 2 boards)",

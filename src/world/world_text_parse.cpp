@@ -521,7 +521,7 @@ bool parser::parse_legend(std::map<std::string, cell6> &legend, size_t &width) {
             if (legend.empty()) return fail("the legend is empty");
             return true;
         }
-        // KEY = THING COLOR [PARAM] [/ THING COLOR [PARAM]]
+        // KEY = THING [COLOR [PARAM]] [/ THING [COLOR [PARAM]]]
         const std::string &key = toks_[0].text;
         if (toks_[0].quoted || key.empty() || !std::all_of(key.begin(), key.end(), [](char c) {
                 return key_char(static_cast<unsigned char>(c));
@@ -529,7 +529,7 @@ bool parser::parse_legend(std::map<std::string, cell6> &legend, size_t &width) {
             return fail("a legend key is made of printable characters other than space, '#' and '\"'");
         if (width == 0) width = key.size();
         if (key.size() != width) return fail("every legend key must have " + std::to_string(width) + " characters");
-        if (toks_.size() < 4 || toks_[1].text != "=") return fail("expected 'KEY = THING COLOR [PARAM]'");
+        if (toks_.size() < 3 || toks_[1].text != "=") return fail("expected 'KEY = THING [COLOR [PARAM]]'");
         if (legend.count(key)) return fail("legend key '" + key + "' is given twice");
         cell6 cell = {thing_space, 7, 0, thing_space, 7, 0};
         size_t i = 2;
@@ -545,9 +545,13 @@ bool parser::parse_legend(std::map<std::string, cell6> &legend, size_t &width) {
                 id = static_cast<int>(v);
             }
             i++;
-            long color, param = 0;
-            if (i >= toks_.size()) return fail("expected a colour after the thing");
-            if (!number(toks_[i++], 0, 255, color, "the colour")) return false;
+            long color = thing_default_color(id), param = 0;
+            // Without a colour (or with "default") the thing takes its own.
+            bool color_given = i < toks_.size() && toks_[i].text != "/";
+            if (color_given && !toks_[i].quoted && toks_[i].text == "default")
+                i++;
+            else if (color_given && !number(toks_[i++], 0, 255, color, "the colour"))
+                return false;
             if (i < toks_.size() && toks_[i].text != "/") {
                 if (!number(toks_[i++], 0, 255, param, "the parameter")) return false;
             }
