@@ -113,11 +113,15 @@ void save_program(world &w, int code, const char *path, int target) {
     robot *r = target_robot(w, target);
     if (!r) return;
     int size = std::min<int>(r->program_size, static_cast<int>(r->program.size()));
-    if (code == action_save_robot)
-        disassemble_to_file(path, r->program.data(), size, w.config.disassemble_extras != 0,
-                            w.config.disassemble_base);
-    else
+    if (code == action_save_bc) {
         write_file_atomically(path, r->program.data(), static_cast<size_t>(size));
+        return;
+    }
+    // The path is the confined one as it stands (in a user's folder it is
+    // absolute), so it is written as it is rather than looked up again.
+    std::string text;
+    disassemble_program(r->program.data(), size, w.config.disassemble_extras != 0, w.config.disassemble_base, text);
+    write_file_atomically(path, text.data(), text.size());
 }
 
 void load_game(world &w, const char *path) {
