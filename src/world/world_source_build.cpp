@@ -1,5 +1,6 @@
 // Building a world from its text source in memory, for playing a source
 // without writing a world file.
+#include <strings.h>
 #include <sys/stat.h>
 
 #include "platform/bounded_read.h"
@@ -36,7 +37,11 @@ std::string world_source_file(const char *path) {
         std::string inside = std::string(path) + "/world.txt";
         return regular_file(inside) ? inside : std::string();
     }
-    return S_ISREG(st.st_mode) && reads_as_text(path) ? std::string(path) : std::string();
+    // Only a ".txt" name is taken for a source: a world file that holds
+    // text is a damaged world and is reported as one.
+    std::string name = path;
+    bool txt = name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".txt") == 0;
+    return txt && S_ISREG(st.st_mode) && reads_as_text(path) ? name : std::string();
 }
 
 int build_world_bytes(const char *path, const text_options &options, std::vector<uint8_t> &bytes,

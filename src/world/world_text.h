@@ -39,8 +39,8 @@ int parse_world_source(const char *path, world_source &out, const text_options &
 int parse_world_text(const std::string &text, const char *name, const char *base_dir,
                      world_source &out, const text_options &options, std::string &message);
 
-// The text source a world name stands for: the file itself when it is text
-// rather than a world file, or the "world.txt" of a directory; empty when the
+// The text source a world name stands for: the file itself when it is a
+// text file named ".txt", or the "world.txt" of a directory; empty when the
 // name is neither.
 std::string world_source_file(const char *path);
 // Builds a source (a file, or a directory holding world.txt) into the bytes
