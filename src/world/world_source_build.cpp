@@ -16,9 +16,11 @@ bool regular_file(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+} // namespace
+
 // Text, and not a world or save file: those begin with a magic that holds
 // control bytes.
-bool reads_as_text(const char *path) {
+bool file_reads_as_text(const char *path) {
     unsigned char head[256];
     long got = read_file_head(path, head, sizeof head);
     if (got <= 0) return false;
@@ -26,8 +28,6 @@ bool reads_as_text(const char *path) {
         if (head[i] < 0x20 && head[i] != '\n' && head[i] != '\r' && head[i] != '\t') return false;
     return true;
 }
-
-} // namespace
 
 std::string world_source_file(const char *path) {
     if (!path || !path[0]) return {};
@@ -41,7 +41,7 @@ std::string world_source_file(const char *path) {
     // text is a damaged world and is reported as one.
     std::string name = path;
     bool txt = name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".txt") == 0;
-    return txt && S_ISREG(st.st_mode) && reads_as_text(path) ? name : std::string();
+    return txt && S_ISREG(st.st_mode) && file_reads_as_text(path) ? name : std::string();
 }
 
 int build_world_bytes(const char *path, const text_options &options, std::vector<uint8_t> &bytes,

@@ -43,6 +43,8 @@ int parse_world_text(const std::string &text, const char *name, const char *base
 // text file named ".txt", or the "world.txt" of a directory; empty when the
 // name is neither.
 std::string world_source_file(const char *path);
+// True when the file's first bytes are text (a source, a program's text).
+bool file_reads_as_text(const char *path);
 // Builds a source (a file, or a directory holding world.txt) into the bytes
 // the toolkit's build would write for it. 0 success; otherwise 2 with
 // "file:line: what is wrong" in message.
