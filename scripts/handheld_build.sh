@@ -69,12 +69,12 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         -DVTL_ARM_SYSROOT="$SYSROOT" -DVTL_STATIC=ON -DVTL_BENCH=OFF \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTL_ARM_PKG_DIRS="$SDL_DIR/lib/pkgconfig" > /dev/null
 fi
-cmake --build "$build" --target vantorel vtl
+cmake --build "$build" --target vantorel vtl vtl_startup_world
 
 out="$WORK/vantorel"
 rm -rf "$out"
 mkdir -p "$out"
-cp "$build/vantorel" "$build/vtl" "$build/hollows.vtl" "$out/"
+cp "$build/vantorel" "$build/vtl" "$build/hollows.vtl" "$build/hollows.mod" "$out/"
 arm-linux-gnueabi-strip "$out/vantorel" "$out/vtl"
 cp resources/*.chr resources/*.pal "$out/"
 cp resources/handheld/config.txt "$out/config.txt"

@@ -93,7 +93,10 @@ bool redirect_dumps(const std::string &script, const std::string &out_dir, std::
 
 // The player's exit status, or -1 when it could not be started.
 int run_player(const std::string &world, const std::string &script, const std::string &dir) {
-    std::string player = tool_resource_dir() + "/vantorel";
+    // VTL_PLAYER names another player to run, such as one started through
+    // an emulator or a wrapper script.
+    const char *named = std::getenv("VTL_PLAYER");
+    std::string player = named && *named ? named : tool_resource_dir() + "/vantorel";
     std::string input = "input_script=" + script;
     std::vector<std::string> args = {player, world, "headless=1", test_seed, input};
     std::vector<char *> argv;

@@ -20,7 +20,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 P="$T/prefix"
 cmake --install "$BUILD" --prefix "$P" > "$T/install.log" 2>&1 || fail "install: $(cat "$T/install.log")"
-for f in bin/vantorel bin/vtl share/vantorel/hollows.vtl share/vantorel/config.txt \
+for f in bin/vantorel bin/vtl share/vantorel/hollows.vtl share/vantorel/hollows.mod share/vantorel/config.txt \
          share/vantorel/vtl_default.chr share/applications/vantorel.desktop \
          share/icons/hicolor/48x48/apps/vantorel.png share/man/man1/vantorel.1 share/man/man1/vtl.1; do
     [ -f "$P/$f" ] || fail "not installed: $f"
