@@ -53,10 +53,25 @@ struct cell_painter {
 // earlier; it must stay as it is until the next call.
 template <typename Table, typename Lookup>
 void draw_cells_from(const graphics_state_record &gs, uint8_t *frame, long pitch, Lookup &&table_for) {
-    cell_painter<Table, Lookup> painter{gs, frame, pitch, table_for};
+    // The painter's steps with the cell's place stepped rather than worked
+    // out: this loop draws every frame whose look changed.
+    const Table *table = nullptr;
+    int last_bg = -1, last_fg = -1;
     const text_cell *cell = gs.cells;
-    for (int row = 0; row < screen_rows; row++)
-        for (int column = 0; column < screen_columns; column++, cell++) painter.paint(*cell, row, column);
+    for (int row = 0; row < screen_rows; row++) {
+        uint8_t *row_base = frame + row * glyph_height * pitch;
+        for (int column = 0; column < screen_columns; column++, cell++) {
+            if (cell->bg != last_bg || cell->fg != last_fg) {
+                table = table_for(cell->bg, cell->fg);
+                last_bg = cell->bg;
+                last_fg = cell->fg;
+            }
+            const uint8_t *rows = gs.glyph_table[cell->char_index & (glyph_count - 1)];
+            uint8_t *out = row_base + column * Table::cell_bytes;
+#pragma GCC unroll 14
+            for (int r = 0; r < glyph_height; r++, out += pitch) table->put(out, rows[r]);
+        }
+    }
 }
 
 // The same, drawing only the cells that differ from what the shown frame

@@ -90,9 +90,37 @@ void squeeze_cells(const uint16_t *a, const uint16_t *b, uint16_t *out, uint64_t
     }
 }
 
+// Every line, as when nothing of the last frame can be kept.
+void squeeze_whole(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask) {
+    int accumulator = 0;
+    const uint16_t *line = frame;
+    for (int d = 0; d < gp2x_height; d++, out += pitch) {
+        auto *dst = reinterpret_cast<uint16_t *>(out);
+        accumulator += 11;
+        if (accumulator > 23) {
+            average_line(line, line + gp2x_width, dst, half_mask);
+            line += 2 * gp2x_width;
+            accumulator -= 24;
+        } else {
+            copy_line(line, dst);
+            line += gp2x_width;
+        }
+    }
+}
+
+bool every_cell_changed(const shown_frame &f) {
+    for (const auto &row : f.changed)
+        if (row[0] != ~uint64_t{0} || row[1] != (uint64_t{1} << (screen_columns - 64)) - 1) return false;
+    return true;
+}
+
 } // namespace
 
 void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask, const shown_frame *shown) {
+    if (!shown || !shown->on_device || every_cell_changed(*shown)) {
+        squeeze_whole(frame, out, pitch, half_mask);
+        return;
+    }
     int accumulator = 0;
     int source = 0; // the first frame line of this device line
     for (int d = 0; d < gp2x_height; d++, out += pitch) {
@@ -104,16 +132,14 @@ void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
         int first_row = source / glyph_height, last_row = last / glyph_height;
         if (blend) accumulator -= 24;
         source = last + 1;
-        if (shown && shown->on_device) {
-            uint64_t low = shown->changed[first_row][0] | shown->changed[last_row][0];
-            uint64_t high = shown->changed[first_row][1] | shown->changed[last_row][1];
-            if ((low | high) == 0) continue;
-            // Changes in a few places: those alone; all over: the whole line.
-            if (low != ~uint64_t{0}) {
-                squeeze_cells(line, blend ? line + gp2x_width : nullptr, dst, low, 0, half_mask);
-                squeeze_cells(line, blend ? line + gp2x_width : nullptr, dst, high, 64, half_mask);
-                continue;
-            }
+        uint64_t low = shown->changed[first_row][0] | shown->changed[last_row][0];
+        uint64_t high = shown->changed[first_row][1] | shown->changed[last_row][1];
+        if ((low | high) == 0) continue;
+        // Changes in a few places: those alone; all over: the whole line.
+        if (low != ~uint64_t{0}) {
+            squeeze_cells(line, blend ? line + gp2x_width : nullptr, dst, low, 0, half_mask);
+            squeeze_cells(line, blend ? line + gp2x_width : nullptr, dst, high, 64, half_mask);
+            continue;
         }
         if (blend)
             average_line(line, line + gp2x_width, dst, half_mask);
