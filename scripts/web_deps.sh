@@ -60,7 +60,7 @@ fi
 unpack() {
     rm -rf "$DIR/work/$1"
     mkdir -p "$DIR/work/$1"
-    tarball=$(ls "$SRC/$1"_*.orig.tar.* | head -1)
+    for tarball in "$SRC/$1"_*.orig.tar.*; do break; done
     tar -xf "$tarball" -C "$DIR/work/$1" --strip-components=1
     cd "$DIR/work/$1"
 }
