@@ -5,6 +5,8 @@
 #                         with those settings
 #   ./setup.sh test       ... then build with sanitizers too and run every test
 #   ./setup.sh handheld   ... then make the handheld's device folder
+#   ./setup.sh web        ... then build the player for the browser
+#                         (build-web/) and serve it on 127.0.0.1
 set -eu
 # Where the user typed the command: the player runs there, so that paths on
 # its command line mean what they mean to the user.
@@ -22,6 +24,7 @@ install_packages() {
     # Data the tests use but must never be committed (licensed sample music).
     [ "${1:-}" = test ] && [ -f scripts/test-packages.txt ] && lists="$lists scripts/test-packages.txt"
     case "${1:-}" in test | handheld) lists="$lists scripts/arm-packages.txt" ;; esac
+    [ "${1:-}" = web ] && lists="$lists scripts/web-packages.txt"
     # shellcheck disable=SC2086
     for pkg in $(cat $lists | grep -v '^#'); do
         status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
@@ -95,6 +98,23 @@ arm_tests() {
     sh tests/arm/compare_native.sh build build-arm/emulated .
 }
 
+# The player for the browser: the libraries built from Debian's source
+# packages (kept in build-web-deps/), the page in build-web/, the startup
+# world from the native toolkit.
+web_build() {
+    configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # Debian's emscripten needs node's modules from Debian's folder, and
+    # node's own fetch breaks the files it writes.
+    export NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+    scripts/web_deps.sh build-web-deps
+    if [ ! -f build-web/CMakeCache.txt ]; then
+        emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DVTL_BENCH=OFF \
+            -DVTL_WEB_PREFIX="$ROOT/build-web-deps/prefix" \
+            -DVTL_WEB_STARTUP_WORLD="$ROOT/build/hollows.vtl" > /dev/null
+    fi
+    cmake --build build-web --target vantorel
+}
+
 install_packages "$mode"
 [ $# -gt 0 ] && shift
 case "$mode" in
@@ -110,6 +130,12 @@ case "$mode" in
         configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
         scripts/handheld_build.sh
         sh tests/arm/check_device.sh build build-handheld/vantorel
+        ;;
+    web)
+        web_build
+        port=${VTL_WEB_PORT:-8000}
+        echo "setup: serving the player at http://127.0.0.1:$port/vantorel.html (Ctrl-C stops)"
+        exec python3 -m http.server --bind 127.0.0.1 --directory build-web "$port"
         ;;
     test)
         # The test run must leave the checkout as it found it.
@@ -129,7 +155,7 @@ case "$mode" in
         fi
         ;;
     *)
-        echo "usage: ./setup.sh [build | run [key=value ...] | test | handheld]" >&2
+        echo "usage: ./setup.sh [build | run [key=value ...] | test | handheld | web]" >&2
         exit 2
         ;;
 esac

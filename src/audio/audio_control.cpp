@@ -77,7 +77,16 @@ void start_audio(config_record &config) {
         lock hold(audio_state.audio_lock);
         audio_state.output_running = true;
     } else {
-        uint32_t granted = open_audio(audio_state.output_rate, audio_state.buffer_frames, audio_callback);
+        int32_t rate = audio_state.output_rate;
+        uint32_t granted = open_audio(rate, audio_state.buffer_frames, audio_callback);
+        // A device that plays at its own rate gets everything mixed at it.
+        if (granted && rate != audio_state.output_rate) {
+            {
+                lock hold(audio_state.audio_lock);
+                audio_state.output_rate = rate;
+            }
+            start_module_player(rate);
+        }
         lock hold(audio_state.audio_lock);
         if (granted) allocate_accumulator(granted);
         audio_state.output_running = granted != 0;

@@ -22,7 +22,7 @@ void take_u8(const uint8_t *data, size_t count, std::vector<int16_t> &out) {
     for (size_t i = 0; i < count; i++) out[i] = static_cast<int16_t>((data[i] - 128) * 256);
 }
 
-void take_s8(const uint8_t *data, size_t count, std::vector<int16_t> &out) {
+[[maybe_unused]] void take_s8(const uint8_t *data, size_t count, std::vector<int16_t> &out) {
     out.resize(count);
     for (size_t i = 0; i < count; i++) out[i] = static_cast<int16_t>(static_cast<int8_t>(data[i]) * 256);
 }
@@ -35,6 +35,13 @@ void take_s16(const uint8_t *data, size_t count, std::vector<int16_t> &out) {
 
 // Encodings other than PCM (ADPCM and the like) go to the platform loader.
 int platform_wav(const std::vector<uint8_t> &file, wav_sound &out) {
+#ifdef __EMSCRIPTEN__
+    // The browser's port of the platform library has no WAV loader: there,
+    // only the PCM encodings our own reader takes are played.
+    (void)file;
+    (void)out;
+    return -1;
+#else
     SDL_RWops *rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (!rw) return -1;
     SDL_AudioSpec format;
@@ -62,6 +69,7 @@ int platform_wav(const std::vector<uint8_t> &file, wav_sound &out) {
     }
     SDL_FreeWAV(buffer);
     return result;
+#endif
 }
 
 constexpr uint32_t ms_adpcm = 2, ima_adpcm = 0x11;

@@ -12,7 +12,9 @@ using audio_filler = void (*)(uint8_t *stream, int len);
 // Opens the device for signed 16-bit stereo at rate with a buffer of
 // buffer_frames (used as a 16-bit number), then un-pauses it. Returns the
 // frames the device granted, 0 when there is no device (silence follows).
-uint32_t open_audio(int32_t rate, uint32_t buffer_frames, audio_filler fill);
+// rate becomes the rate the device plays at, when it cannot take the one
+// asked for (a browser plays at its own).
+uint32_t open_audio(int32_t &rate, uint32_t buffer_frames, audio_filler fill);
 void close_audio();
 
 } // namespace vtl

@@ -30,6 +30,12 @@ char program_directory[max_path];
 // The directory of the program. A bare command name was found on the search
 // path, so its directory is that of the running executable.
 void program_location(const char *program_path, char *out) {
+#ifdef __EMSCRIPTEN__
+    // In the page the resources are packed at the root of its file system,
+    // and there is no executable to ask for its place.
+    (void)program_path;
+    std::snprintf(out, max_path, "/");
+#else
     dir_part(program_path, out, max_path);
     if (out[0] || std::strchr(program_path, '/')) return;
     char exe[max_path];
@@ -37,6 +43,7 @@ void program_location(const char *program_path, char *out) {
     if (n <= 0) return;
     exe[n] = 0;
     dir_part(exe, out, max_path);
+#endif
 }
 
 // Beside the program (a build tree, an unpacked copy), then the data

@@ -48,10 +48,14 @@ constexpr const char *menu_dir = "/usr/gp2x";
 constexpr const char *menu_program = "/usr/gp2x/gp2xmenu";
 
 bool has_display() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#else
     if (std::getenv("SDL_VIDEODRIVER")) return true;
     if (std::getenv("DISPLAY")) return true;
     struct stat st;
     return ::stat("/dev/fb0", &st) == 0;
+#endif
 }
 
 // Drivers that draw pictures with letters on the terminal are no display.
@@ -87,6 +91,11 @@ int platform_init(const config_record &config) {
         std::exit(1);
     }
     catch_quit_signals();
+#ifdef __EMSCRIPTEN__
+    // The browser's file system starts with a umask that takes every
+    // permission off new files; saves must stay readable and writable.
+    ::umask(022);
+#endif
     // A machine without a sound device plays silently.
     if (!headless) SDL_InitSubSystem(SDL_INIT_AUDIO);
     SDL_EnableUNICODE(1);
