@@ -17,7 +17,7 @@ namespace {
 struct hostile_case {
     const char *name;
     const char *program;        // robot 1's, and robot 2's when `both`
-    bool both;
+    bool both;                  // else robot 2, scanned later, counts its turns
     int commands_per_count;     // commands the robots run for each "n" counted
     long least_peak;            // a cycle must count at least this many
     bool fills_memory;          // shows the counters-and-strings error once
@@ -30,7 +30,8 @@ const hostile_case hostile_cases[] = {
      "set \"commands\" \"(2147483647)\"\n: \"a\"\nset \"$s&i&+16777000\" \"x\"\ninc \"i\" by 1\n"
      "inc \"n\" by 1\ngoto \"a\"\n",
      false, 4, 1, true},
-    // A loop of millions of commands still finishes within its cycle.
+    // A loop of millions of commands still finishes within its cycle, and
+    // the robot after it still takes its turns.
     {"command_limit_freeze", "set \"commands\" \"(2147483647)\"\n: \"a\"\ninc \"n\" by 1\ngoto \"a\"\n",
      false, 2, 2000000, false},
     {"self_copying", "set \"commands\" \"(2147483647)\"\n: \"a\"\ninc \"n\" by 1\nduplicate self randany\ngoto \"a\"\n",
@@ -47,8 +48,10 @@ const hostile_case hostile_cases[] = {
 // "n" counted in one cycle and shows it on the message line. Its counters
 // exist before any other robot runs (the string bomb leaves no room).
 const char *monitor = "set \"peak\" to 0\nset \"n\" to 0\n: \"l\"\nif \"n\" > \"peak\" then \"p\"\n: \"z\"\nset \"n\" to 0\ninc \"cycles\" by 1\n"
-                      "* \"peak &peak& cycles &cycles&\"\ncycle 1\ngoto \"l\"\n: \"p\"\nset \"peak\" to \"n\"\n"
+                      "* \"peak &peak& cycles &cycles& later &later&\"\ncycle 1\ngoto \"l\"\n: \"p\"\nset \"peak\" to \"n\"\n"
                       "goto \"z\"\n";
+
+const char *later_robot = ": \"l\"\ninc \"later\" by 1\ncycle 1\ngoto \"l\"\n";
 
 std::string indented(const std::string &program) {
     std::string out;
@@ -68,16 +71,21 @@ std::string hostile_world(const hostile_case &c) {
            " endsource\nend\nboard 0 \"title\"\n size 3 1\n legend\n  . = Floor 7\n end\n map\n...\nend\n"
            "board 1 \"room\"\n size 40 12\n view 0 0 40 12\n legend\n  . = Floor 7\n"
            "  @ = Player 0x1b 0 / Floor 7\n  R = Robot 0x0f 1\n  Q = Robot 0x0f 2\n end\n map\n" +
-           map + robot(1, c.program) + robot(2, c.both ? c.program : "") + "end\n";
+           map + robot(1, c.program) + robot(2, c.both ? c.program : later_robot) + "end\n";
 }
 
-long shown_peak(const screen_dump &d) {
+struct shown_counts {
+    long peak = -1, cycles = -1, later = -1;
+};
+
+shown_counts shown(const screen_dump &d) {
     std::smatch m;
     for (int y = 0; y < 25; y++) {
         std::string row = d.text(y);
-        if (std::regex_search(row, m, std::regex("peak (\\d+) cycles (\\d+)"))) return std::stol(m[1]);
+        if (std::regex_search(row, m, std::regex("peak (\\d+) cycles (\\d+) later (\\d*)")))
+            return {std::stol(m[1]), std::stol(m[2]), m[3].length() ? std::stol(m[3]) : 0};
     }
-    return -1;
+    return {};
 }
 
 class HostileRobots : public ::testing::TestWithParam<hostile_case> {};
@@ -107,8 +115,12 @@ TEST_P(HostileRobots, ThePlayerAnswersBoundsEachCycleAndItsMemoryAndEndsCleanly)
     EXPECT_FALSE(run.screen("menu.txt").shows(box));
     EXPECT_TRUE(run.screen("quit.txt").shows("Are you sure?"));
 
-    long peak = shown_peak(later);
+    shown_counts counts = shown(later);
+    long peak = counts.peak;
     ASSERT_GE(peak, c.least_peak);
+    if (!c.both) {
+        EXPECT_GE(counts.later, counts.cycles - 2) << "the robot after the hostile one lost its turns";
+    }
     // Past the cap, each later turn of the cycle runs a few commands more.
     long slack = vtl::after_cap_commands * 600L;
     EXPECT_LE(peak * c.commands_per_count, vtl::cycle_work_cap + slack);
