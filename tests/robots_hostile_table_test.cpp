@@ -96,9 +96,9 @@ TEST_P(HostileRobots, ThePlayerAnswersBoundsEachCycleAndItsMemoryAndEndsCleanly)
     ASSERT_NO_FATAL_FAILURE(run.world("w", hostile_world(c)));
     // Into play, a few cycles, then (after the error box, where one is
     // shown) the quit confirmation, cancelled, and the game menu.
-    std::string script = "wait 5\ntap p\nwait 4\nscreen s1.txt\n";
+    std::string script = "wait 5\ntap p\nwait 2\nscreen s1.txt\n";
     if (c.fills_memory) script += "tap return\nwait 2\nscreen s2.txt\n";
-    script += "tap escape\nwait 2\nscreen quit.txt\ntap escape\nwait 2\ntap return\nwait 2\nscreen menu.txt\nquit\n";
+    script += "tap escape\nwait 1\nscreen quit.txt\ntap escape\ntap return\nwait 1\nscreen menu.txt\nquit\n";
     ASSERT_NO_FATAL_FAILURE(run.play("w", script));
     EXPECT_EQ(run.status, 0) << run.errors();
     EXPECT_EQ(run.errors().find("Sanitizer"), std::string::npos) << run.errors();
