@@ -3,6 +3,7 @@
 #   ./setup.sh            install what is missing, build (build/)
 #   ./setup.sh run [k=v]  ... then run the player with those settings
 #   ./setup.sh test       ... then build with sanitizers too and run every test
+#   ./setup.sh handheld   ... then make the handheld's device folder
 set -eu
 # Where the user typed the command: the player runs there, so that paths on
 # its command line mean what they mean to the user.
@@ -19,6 +20,7 @@ install_packages() {
     lists=scripts/packages.txt
     # Data the tests use but must never be committed (licensed sample music).
     [ "${1:-}" = test ] && [ -f scripts/test-packages.txt ] && lists="$lists scripts/test-packages.txt"
+    case "${1:-}" in test | handheld) lists="$lists scripts/arm-packages.txt" ;; esac
     # shellcheck disable=SC2086
     for pkg in $(cat $lists | grep -v '^#'); do
         status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
@@ -79,6 +81,19 @@ fuzz_smoke() {
     done
 }
 
+# The ARM build (Debian armel, ARMv5TE) against a sysroot kept in
+# build-armel/ between runs, its whole test suite under the emulator, and the
+# same scripts through the native and the ARM player, compared byte for byte.
+arm_tests() {
+    scripts/arm_sysroot.sh build-armel
+    configure_build build-arm -DCMAKE_TOOLCHAIN_FILE=cmake/armel-toolchain.cmake \
+        -DVTL_ARM_SYSROOT="$ROOT/build-armel/sysroot" -DVTL_BENCH=OFF \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    echo "setup: tests of the ARM build under the emulator"
+    (cd build-arm && ctest --output-on-failure -j"$(nproc)")
+    sh tests/arm/compare_native.sh build build-arm/emulated .
+}
+
 install_packages "$mode"
 [ $# -gt 0 ] && shift
 case "$mode" in
@@ -90,6 +105,11 @@ case "$mode" in
         cd "$CALLER"
         exec "$ROOT/build/vantorel" "$@"
         ;;
+    handheld)
+        configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        scripts/handheld_build.sh
+        sh tests/arm/check_device.sh build build-handheld/vantorel
+        ;;
     test)
         # The test run must leave the checkout as it found it.
         checkout_before=$(checkout_state)
@@ -100,6 +120,7 @@ case "$mode" in
         configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
         echo "setup: tests of the release build"
         (cd build && ctest --output-on-failure -j"$(nproc)")
+        arm_tests
         if [ "$(checkout_state)" != "$checkout_before" ]; then
             echo "setup: the tests changed the checkout (git status):" >&2
             git status --short >&2
@@ -107,7 +128,7 @@ case "$mode" in
         fi
         ;;
     *)
-        echo "usage: ./setup.sh [build | run [key=value ...] | test]" >&2
+        echo "usage: ./setup.sh [build | run [key=value ...] | test | handheld]" >&2
         exit 2
         ;;
 esac

@@ -10,6 +10,8 @@
 #include "game_support.h"
 #include "input/input_state.h"
 #include "display/graphics_state.h"
+#include "audio/speaker.h"
+#include "audio_support.h"
 #include "world/cells.h"
 
 using namespace vtl;
@@ -171,6 +173,26 @@ TEST(LifeAndDeath, DeathRespawnsAndTheLastLifeEndsTheGame) {
     EXPECT_EQ(bw->b().message_row, 24);
     EXPECT_EQ(bw->b().message_column, -1);
     EXPECT_EQ(bw->w.game_over, 1);
+}
+
+using game_over_sound = vtl::test::audio_test;
+
+TEST_F(game_over_sound, TheTuneRepeatsWheneverTheSpeakerFallsIdle) {
+    auto bw = make_game_world("initial_lives 0\n" + std::string(room));
+    handle_life_and_death(bw->w);
+    ASSERT_EQ(bw->w.game_over, 1);
+    int tune = queued_note_count();
+    EXPECT_GT(tune, 0);
+    handle_life_and_death(bw->w); // still playing: nothing more is queued
+    EXPECT_EQ(queued_note_count(), tune);
+    clear_notes(); // the tune has ended
+    handle_life_and_death(bw->w);
+    EXPECT_EQ(queued_note_count(), tune);
+
+    clear_notes();
+    bw->w.game_over_sound = 0;
+    handle_life_and_death(bw->w);
+    EXPECT_EQ(queued_note_count(), 0);
 }
 
 TEST(LifeAndDeath, PutBackOntoARobotTheRobotGoesWithItsCell) {

@@ -83,19 +83,21 @@ TEST(Projectiles, BulletsOfEachOwnerAgainstEachTarget) {
     }
 }
 
-TEST(Projectiles, RicochetsReturnOnlyNeutralBullets) {
+TEST(Projectiles, RicochetsReturnEveryBulletAsNeutral) {
     engine_world e;
     e.load("projectiles.txt");
     struct ricochet_case {
         int id, param, type;
-        int bx, by, bparam; // where a bullet must be afterwards (bx -1: nowhere)
+        int bx, by, bparam; // where the returned bullet must be afterwards
     };
     const ricochet_case cases[] = {
         {thing_ricochet, 0, bullet_neutral, 1, 2, dir_west + 4},
-        {thing_ricochet, 0, bullet_player, -1, 0, 0},
+        {thing_ricochet, 0, bullet_player, 1, 2, dir_west + 4},
+        {thing_ricochet, 0, bullet_enemy, 1, 2, dir_west + 4},
         {thing_ricochet_panel, 1, bullet_neutral, 2, 1, dir_north + 4},
         {thing_ricochet_panel, 0, bullet_neutral, 2, 3, dir_south + 4},
-        {thing_ricochet_panel, 0, bullet_enemy, -1, 0, 0},
+        {thing_ricochet_panel, 0, bullet_enemy, 2, 3, dir_south + 4},
+        {thing_ricochet_panel, 1, bullet_player, 2, 1, dir_north + 4},
     };
     for (const ricochet_case &c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.param) + " type " + std::to_string(c.type));
@@ -107,9 +109,10 @@ TEST(Projectiles, RicochetsReturnOnlyNeutralBullets) {
         EXPECT_EQ(b.id_plane[tx + ty * b.width], c.id); // the ricochet stays
         auto [x, y] = e.where(thing_bullet);
         EXPECT_EQ(x, c.bx);
-        if (c.bx >= 0) {
-            EXPECT_EQ(y, c.by);
+        EXPECT_EQ(y, c.by);
+        if (x >= 0) {
             EXPECT_EQ(b.param_plane[x + y * b.width], c.bparam);
+            EXPECT_EQ(b.color_plane[x + y * b.width], e.w.bullet_hues[bullet_neutral]);
         }
         b = before;
     }

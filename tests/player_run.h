@@ -98,8 +98,17 @@ struct player_run {
     // Writes a world source as NAME.txt and builds NAME.vtl beside it.
     void world(const std::string &name, const std::string &source) {
         std::ofstream(dir.path / (name + ".txt")) << source;
-        std::string cmd = std::string(VTL_BINARY_DIR) + "/vtl build '" +
-                          (dir.path / (name + ".txt")).string() + "' -o '" +
+        build((dir.path / (name + ".txt")).string(), name);
+    }
+
+    // Builds a source under tests/fixtures/ (a file, or a directory holding
+    // world.txt) as NAME.vtl.
+    void fixture(const std::string &source, const std::string &name) {
+        build(std::string(VTL_SOURCE_DIR) + "/tests/fixtures/" + source, name);
+    }
+
+    void build(const std::string &source, const std::string &name) {
+        std::string cmd = std::string(VTL_PROGRAM_DIR) + "/vtl build '" + source + "' -o '" +
                           (dir.path / (name + ".vtl")).string() + "' 2>&1";
         FILE *p = ::popen(cmd.c_str(), "r");
         std::string said;
@@ -114,7 +123,7 @@ struct player_run {
     const std::string &play(const std::string &world_name, const std::string &script,
                             const std::string &settings = "") {
         std::ofstream(dir.path / "run.txt") << script;
-        std::string cmd = "cd '" + dir.path.string() + "' && " + VTL_BINARY_DIR +
+        std::string cmd = "cd '" + dir.path.string() + "' && " + VTL_PROGRAM_DIR +
                           "/vantorel headless=1 random_seed=1 startup_file=" + world_name +
                           ".vtl input_script=run.txt " + settings + " > out.txt 2> err.txt";
         status = std::system(cmd.c_str());

@@ -39,6 +39,16 @@ std::string failure_of(const std::string &line) {
     return message;
 }
 
+// The checker's own message for a line, before the assembler words it for
+// an author.
+std::string checker_message(const std::string &line) {
+    parsed_line parsed;
+    std::string message;
+    if (parse_line(line.data(), line.size(), parsed, message) != 0) return message;
+    EXPECT_LT(check_command(parsed, message), 0) << line;
+    return message;
+}
+
 struct encoding_case {
     const char *line;
     bytes command;
@@ -107,7 +117,8 @@ TEST(RobotAssembler, CommandWordsFitOnlyThemselves) {
     EXPECT_EQ(number_of("end sam"), 42);
     EXPECT_EQ(number_of("end play"), 44);
     EXPECT_EQ(failure_of("end 5"), "expected no arguments, got 1");
-    EXPECT_EQ(failure_of("rel to 7"), "a1: expected 'self', got imm");
+    EXPECT_EQ(checker_message("rel to 7"), "a1: expected 'self', got imm");
+    EXPECT_EQ(failure_of("rel to 7"), "a1: '7' is not 'self'");
     EXPECT_EQ(number_of("lockplayer attack"), 60);
     EXPECT_EQ(number_of("if player at 3 4 \"x\""), 66);
     EXPECT_EQ(number_of("put player at 3 4"), 63);
@@ -164,6 +175,26 @@ TEST(RobotAssembler, BadLinesGiveTheCheckersMessages) {
         {"char '", "Unterminated char constant."},
         {"char 'AB'", "Unterminated char constant."},
     };
+    for (const message_case &c : cases) EXPECT_EQ(checker_message(c.line), c.message) << c.line;
+}
+
+TEST(RobotAssembler, AuthorsAreToldTheWordFoundAndTheNearestThatFits) {
+    const message_case cases[] = {
+        {"give 5 ammo", "a2: 'ammo' is not an item; did you mean 'ammos'?"},
+        {"go eest 6", "a1: 'eest' is not a direction; did you mean 'east'?"},
+        {"walk 5", "a1: '5' is not a direction"},
+        {"walk nrth", "a1: 'nrth' is not a direction; did you mean 'north'?"},
+        {"walk \"east\"", "a1: \"east\" is not a direction"},
+        {"walk xyzzy", "a1: 'xyzzy' is not a direction"}, // nothing near enough
+        {"put c0f gme p00 to north", "a2: 'gme' is not a thing; did you mean 'gem'?"}, // a swap is one slip
+        {"color p05", "a1: 'p05' is not a colour (cXY) or a string"},
+        {"if \"a\" 5 5 \"x\"", "a2: '5' is not a comparison"},
+        {"gotoo \"x\"", "command 'gotoo' does not exist; did you mean 'goto'?"},
+        {"frobnicate", "command 'frobnicate' does not exist"},
+        // Counts and the parser's own faults stay as they are.
+        {"gotoxy 1", "expected 2 arguments, got 1"},
+        {"char 'A", "Unterminated char constant."},
+    };
     for (const message_case &c : cases) EXPECT_EQ(failure_of(c.line), c.message) << c.line;
 }
 
@@ -187,7 +218,7 @@ TEST(RobotAssembler, WholeProgramReportsTheFailingLine) {
     int line = 0;
     EXPECT_NE(assemble_program("end\r\nwait 1\r\n\r\nwalk 5\r\nend\r\n", program, message, line), 0);
     EXPECT_EQ(line, 4);
-    EXPECT_EQ(message, "a1: expected dir, got imm");
+    EXPECT_EQ(message, "a1: '5' is not a direction");
     EXPECT_TRUE(program.empty());
 
     ASSERT_EQ(assemble_program("end\r\n\nwait 1", program, message, line), 0) << message;

@@ -10,6 +10,23 @@
 namespace vtl {
 namespace {
 
+// The lint's lines for a world source; change, if given, edits the parsed
+// world first (for what only a world file can hold).
+std::vector<std::string> lint_lines(const std::string &text, std::vector<lint_finding> &found,
+                                    void (*change)(world &) = nullptr) {
+    world_source parsed;
+    text_options options;
+    options.resource_dir = VTL_BINARY_DIR;
+    std::string message;
+    EXPECT_EQ(parse_world_text(text, "lint.txt", ".", parsed, options, message), 0) << message;
+    if (change) change(parsed.w);
+    found.clear();
+    lint_world(parsed.w, found);
+    std::vector<std::string> lines;
+    for (const lint_finding &f : found) lines.push_back(lint_finding_text(f));
+    return lines;
+}
+
 // A world of two boards built from source. Board 1 holds the robots "guard"
 // and "door" and the sensor "trap"; the texts are their programs ("program"
 // followed by bytes gives the guard's program as bytes).
@@ -26,16 +43,8 @@ std::vector<std::string> findings_for(const std::string &guard, const std::strin
         "  end\n"
         "  robot 2\n    name \"door\"\n    source\n" + door + "    endsource\n  end\n"
         "  sensor 1\n    name \"trap\"\n    target \"guard\"\n  end\nend\n";
-    world_source parsed;
-    text_options options;
-    options.resource_dir = VTL_BINARY_DIR;
-    std::string message;
-    EXPECT_EQ(parse_world_text(text, "lint.txt", ".", parsed, options, message), 0) << message;
     std::vector<lint_finding> found;
-    lint_world(parsed.w, found);
-    std::vector<std::string> lines;
-    for (const lint_finding &f : found) lines.push_back(lint_finding_text(f));
-    return lines;
+    return lint_lines(text, found);
 }
 
 using texts = std::vector<std::string>;
@@ -111,6 +120,32 @@ TEST(RobotLint, EngineNames) {
     }
     EXPECT_TRUE(lint_is_engine_name("vch3,4"));
     EXPECT_FALSE(lint_is_engine_name("vch3"));
+}
+
+TEST(WorldLint, LinksToBoardsTheWorldDoesNotHave) {
+    // Board 1 leads south to board 7 and east to board 0 (which exists);
+    // its stairs lead to board 7, one cave to board 0 and one to board 2
+    // (gone), and the player stands on a whirlpool to board 9.
+    std::string text =
+        "world \"Links\"\ncharset default\npalette default\nappearance default\n"
+        "board 0 \"Title\"\n  size 2 1\n  legend\n    . = Space 0x07\n  end\n  map\n..\nend\n"
+        "board 1 \"Hall\"\n  size 5 2\n  exits none 7 0 none\n  legend\n    . = Space 0x07\n"
+        "    > = Stairs 0x0f 7\n    c = Cave 0x06 0\n    C = Cave 0x06 2\n"
+        "    @ = Player 0x1b 0 / Whirlpool 0x1f 9\n  end\n  map\n.>.c.\nC..@.\nend\n";
+    std::vector<lint_finding> found;
+    // A world file may name its respawn board freely; a source may not.
+    texts lines = lint_lines(text, found, [](world &w) { w.respawn_board = 3; });
+    EXPECT_EQ(lines, (texts{
+                         "world: respawn board to board 3: the world has no board 3 (it has 2 boards)",
+                         "board 1 \"Hall\": south exit to board 7: the world has no board 7 (it has 2 boards)",
+                         "board 1 \"Hall\", cell (1, 0): Stairs to board 7: the world has no board 7 (it has 2 boards)",
+                         "board 1 \"Hall\", cell (0, 1): Cave to board 2: the world has no board 2 (it has 2 boards)",
+                         "board 1 \"Hall\", cell (3, 1): Whirlpool to board 9: the world has no board 9 (it has 2 boards)",
+                     }));
+    ASSERT_EQ(found.size(), 5u);
+    EXPECT_EQ(found[2].board, 1);
+    EXPECT_EQ(found[2].x, 1);
+    EXPECT_EQ(found[2].y, 0);
 }
 
 } // namespace

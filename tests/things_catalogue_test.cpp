@@ -1,7 +1,11 @@
 // The thing catalogue: names, words and property sets of the 128 ids.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <regex>
+#include <string>
 
 #include "things/things.h"
 
@@ -75,6 +79,37 @@ TEST(ThingCatalogue, RobotWordsAreLowerCaseNamesAndAbsentForNonThings) {
         ASSERT_EQ(std::strlen(word), std::strlen(name)) << id;
         for (size_t i = 0; word[i]; i++) EXPECT_EQ(word[i], std::tolower(name[i])) << id;
     }
+}
+
+// docs/things.md is where authors learn what a thing is; its table must say
+// exactly what the catalogue says, for every id once.
+TEST(ThingCatalogue, TheAuthorsPageListsEveryIdWithTheCataloguesNameWordAndColour) {
+    std::ifstream file(VTL_SOURCE_DIR "/docs/things.md");
+    ASSERT_TRUE(file) << "docs/things.md is missing";
+    // | id or first..last | name | word or — | 0xNN | parameter |
+    static const std::regex row(R"(^\| (\d+)(?:\.\.(\d+))? \| ([^ |]+) \| ([^ |]+) \| (0x[0-9a-f]{2}) \| [^|]+ \|$)");
+    int seen[128] = {};
+    bool in_table = false;
+    int rows = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("## ", 0) == 0) in_table = line == "## The catalogue";
+        if (!in_table || line.rfind("| ", 0) != 0 || line.rfind("| id ", 0) == 0) continue;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, row)) << "a catalogue row the test cannot read: " << line;
+        rows++;
+        int first = std::atoi(m[1].str().c_str());
+        int last = m[2].matched ? std::atoi(m[2].str().c_str()) : first;
+        ASSERT_TRUE(first >= 0 && first <= last && last < 128) << line;
+        for (int id = first; id <= last; id++) {
+            SCOPED_TRACE(line);
+            seen[id]++;
+            EXPECT_EQ(m[3].str(), thing_name(id)) << id;
+            EXPECT_EQ(m[4].str(), thing_word(id) ? thing_word(id) : "—") << id;
+            EXPECT_EQ(std::strtol(m[5].str().c_str(), nullptr, 16), thing_default_color(id)) << id;
+        }
+    }
+    ASSERT_GT(rows, 0) << "no catalogue table in docs/things.md";
+    for (int id = 0; id < 128; id++) EXPECT_EQ(seen[id], 1) << "id " << id << " rows";
 }
 
 TEST(ThingCatalogue, LookupByNameOrWordIgnoresCase) {

@@ -79,10 +79,12 @@ struct scratch_dir {
     fs::path path, old_cwd;
     scratch_dir() {
         old_cwd = fs::current_path();
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = fs::temp_directory_path() /
-               ("vtl_world_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                std::to_string(::getpid()));
+        // A suite's own set-up has no current test: the suite names it.
+        const auto *unit = ::testing::UnitTest::GetInstance();
+        const auto *info = unit->current_test_info();
+        std::string owner = info ? std::string(info->test_suite_name()) + "_" + info->name()
+                                 : std::string(unit->current_test_suite()->name()) + "_suite";
+        path = fs::temp_directory_path() / ("vtl_world_" + owner + "_" + std::to_string(::getpid()));
         fs::remove_all(path);
         fs::create_directories(path);
     }

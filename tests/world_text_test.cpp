@@ -216,8 +216,11 @@ const bad_source bad_sources[] = {
     {"bad program byte", "global_robot\n  program ff 0g\nend\n", 4, "a program byte"},
     {"unterminated text", "world \"W\n", 3, "closing quote"},
     {"robot language", "global_robot\n  source\n    end\n    walk 5\n  endsource\nend\n", 6,
-     "a1: expected dir, got imm"},
+     "a1: '5' is not a direction"},
     {"no boards", "", 0, "at least one board"},
+    {"version without two minor digits", "version 2.5\nboard 0 \"A\"\n  size 1 1\nend\n", 3,
+     "version '2.5' is not a world format version: write it as 2.05 to 2.82"},
+    {"version newer than the format", "version 2.83\nboard 0 \"A\"\n  size 1 1\nend\n", 3, "version '2.83'"},
     {"start board beyond the boards", "start_board 1\nboard 0 \"A\"\n  size 1 1\nend\n", 3,
      "start_board 1 names no board (the world has 1)"},
     {"respawn board beyond the boards", "respawn_board 253\nboard 0 \"A\"\n  size 1 1\nend\n", 3,
@@ -225,6 +228,38 @@ const bad_source bad_sources[] = {
     {"last game-over board is the one checked", "game_over_board 0\ngame_over_board 2\nboard 0 \"A\"\n  size 1 1\nend\n",
      4, "game_over_board 2 names no board"},
 };
+
+TEST(WorldText, LegendThingsWithoutAColourTakeTheirDefault) {
+    // The locked door and its key as docs/things.md writes them, and things
+    // without a colour, above and below.
+    const char *text = "world \"D\"\ncharset default\nboard 0 \"A\"\n  size 5 1\n  legend\n"
+                       "    L = Door 0x0c 8\n    k = Key 0x0c / Floor\n    d = Door default 8\n"
+                       "    g = Gem / Carpet 0x44\n    c = Chest default 0x35 / Tiles default 0\n  end\n"
+                       "  map\nLkdgc\nend\n";
+    world_source src;
+    std::string message;
+    ASSERT_EQ(parse_world_text(text, "d.txt", ".", src, fixture_text_options(), message), 0) << message;
+    const board &b = *src.w.boards[0];
+    struct cell_case {
+        int id, color, param, under, under_color;
+    };
+    const cell_case cells[] = {
+        {thing_door, 0x0c, 8, thing_space, 7},
+        {thing_key, 0x0c, 0, thing_floor, thing_default_color(thing_floor)},
+        {thing_door, thing_default_color(thing_door), 8, thing_space, 7},
+        {thing_gem, thing_default_color(thing_gem), 0, thing_carpet, 0x44},
+        {thing_chest, thing_default_color(thing_chest), 0x35, thing_tiles, thing_default_color(thing_tiles)},
+    };
+    for (int x = 0; x < 5; x++) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(b.id_plane[x], cells[x].id);
+        EXPECT_EQ(b.color_plane[x], cells[x].color);
+        EXPECT_EQ(b.param_plane[x], cells[x].param);
+        EXPECT_EQ(b.under_id_plane[x], cells[x].under);
+        EXPECT_EQ(b.under_color_plane[x], cells[x].under_color);
+    }
+    EXPECT_NE(thing_default_color(thing_door), 7); // else the test could not tell
+}
 
 TEST(WorldText, BadSourcesNameFileLineAndFault) {
     for (const bad_source &c : bad_sources) {

@@ -13,18 +13,29 @@ namespace vtl {
 
 int tool_build(int argc, char **argv) {
     const char *source = nullptr, *output = nullptr;
+    const char *usage = "usage: vtl build SOURCE -o WORLD\n";
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
             output = argv[++i];
-        else if (!source && argv[i][0] != '-')
+        } else if (std::strcmp(argv[i], "-o") == 0) {
+            std::fprintf(stderr, "vtl build: -o needs the name of the world file to write\n%s", usage);
+            return 2;
+        } else if (!source && argv[i][0] != '-') {
             source = argv[i];
-        else {
-            std::fprintf(stderr, "vtl build: unexpected argument '%s'\n", argv[i]);
+        } else {
+            std::fprintf(stderr, "vtl build: unexpected argument '%s'\n%s", argv[i], usage);
             return 2;
         }
     }
-    if (!source || !output) {
-        std::fprintf(stderr, "usage: vtl build SOURCE -o WORLD\n");
+    // Say which part is missing: a bare usage line leaves the author to guess.
+    if (!source) {
+        std::fprintf(stderr, "vtl build: no world source given (a file, or a directory holding world.txt)\n%s",
+                     usage);
+        return 2;
+    }
+    if (!output) {
+        std::fprintf(stderr, "vtl build: no world file to write: give it with -o WORLD, as in 'vtl build %s -o %s'\n",
+                     source, "world.vtl");
         return 2;
     }
     text_options options;
@@ -44,7 +55,8 @@ int tool_build(int argc, char **argv) {
         char cwd[4096];
         if (::getcwd(cwd, sizeof cwd)) target = std::string(cwd) + "/" + target;
     }
-    if (world_save(parsed.w, target.c_str(), 0, 0) != 0) return 1;
+    // The source's version line, not the current version: rules depend on it.
+    if (world_save(parsed.w, target.c_str(), 0, 0, true) != 0) return 1;
     return 0;
 }
 

@@ -1,5 +1,5 @@
 // "vtl check FILE": lists what robot programs will quietly fail to do when
-// they run. FILE is a world file, a world source (a file or a directory), a
+// they run, and the world's links to boards it does not have. FILE is a world file, a world source (a file or a directory), a
 // robot program's text or a robot program's bytecode.
 #include <cstdio>
 #include <regex>

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/report.h"
+#include "platform/version.h"
 #include "vtl_commands.h"
 
 namespace {
@@ -16,11 +17,11 @@ struct tool_command {
 };
 
 constexpr tool_command tool_commands[] = {
-    {"help", "vtl help", "list the commands", vtl::tool_help},
+    {"help", "vtl help | --help", "list the commands", vtl::tool_help},
     {"build", "vtl build SOURCE -o WORLD", "make a world file from its text source", vtl::tool_build},
     {"dump", "vtl dump WORLD", "print a world file as text source", vtl::tool_dump},
     {"check", "vtl check WORLD|PROGRAM",
-     "list what robot programs will quietly fail to do: a world file or source,\n      or one program as text or bytecode",
+     "list what robot programs will quietly fail to do, and links to boards that\n      do not exist: a world file or source, or one program as text or bytecode",
      vtl::tool_check},
     {"asm", "vtl asm FILE.txt [-o FILE.bc]", "assemble a robot program", vtl::tool_asm},
     {"disasm", "vtl disasm FILE.bc [--base 10|16] [--extras 0|1]", "print a robot program as text",
@@ -36,7 +37,7 @@ constexpr tool_command tool_commands[] = {
 namespace vtl {
 
 int tool_help(int, char **) {
-    std::printf("usage:\n");
+    std::printf("usage: vtl COMMAND ...   (vtl --version prints the version)\n");
     for (const auto &cmd : tool_commands) std::printf("  %s\n      %s\n", cmd.usage, cmd.summary);
     return 0;
 }
@@ -59,6 +60,12 @@ int main(int argc, char **argv) {
     if (argc < 2) {
         vtl::tool_help(0, nullptr);
         return 2;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) return vtl::tool_help(0, nullptr);
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("vtl %s (%s); world files of format versions 2.05 to %s\n", vtl::program_version,
+                    vtl::program_version_date, vtl::program_version);
+        return 0;
     }
     for (const auto &cmd : tool_commands)
         if (std::strcmp(cmd.name, argv[1]) == 0) {

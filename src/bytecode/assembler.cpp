@@ -229,6 +229,7 @@ std::string type_text(uint32_t type) {
 int parse_line(const char *line, size_t length, parsed_line &out, std::string &message) {
     out.word.clear();
     out.args.clear();
+    out.written.clear();
     message.clear();
     std::string buffer(line, length); // zero-terminated for the number conversion
     const char *p = buffer.c_str();
@@ -255,20 +256,30 @@ int parse_line(const char *line, size_t length, parsed_line &out, std::string &m
     for (;;) {
         while (p < end && is_blank(*p)) p++;
         if (p == end) return 0;
+        const char *start = p;
+        size_t before = out.args.size();
         p = parser.token(p, end);
         if (!p) return -1;
+        // Kept for messages: keywords and numbers lose their spelling.
+        if (out.args.size() > before) {
+            out.written.resize(out.args.size());
+            out.written.back().assign(start, p);
+        }
     }
 }
 
-int check_command(const parsed_line &line, std::string &message) {
+int check_command(const parsed_line &line, std::string &message, command_mismatch *mismatch) {
     message.clear();
+    if (mismatch) *mismatch = {};
     const command_variants *variants = find_command_variants(line.word.c_str());
     if (!variants || line.word.find('\0') != std::string::npos) {
         message = "command '" + line.word + "' does not exist";
+        if (mismatch) mismatch->unknown_command = true;
         return -1;
     }
     int given = int(line.args.size());
     std::string remembered;
+    command_mismatch found;
     char buffer[128];
     for (int v = 0; v < variants->count; v++) {
         int number = variants->numbers[v];
@@ -291,6 +302,8 @@ int check_command(const parsed_line &line, std::string &message) {
                     std::snprintf(buffer, sizeof buffer, "a%d: expected %s, got %s", index + 1,
                                   type_text(accepted).c_str(), type_text(arg.type).c_str());
                     remembered = buffer;
+                    found.argument = index;
+                    found.accepted = accepted;
                 }
             }
             index++;
@@ -298,8 +311,11 @@ int check_command(const parsed_line &line, std::string &message) {
         if (fits) return number;
     }
     message = remembered.empty() ? "command '" + line.word + "' does not fit" : remembered;
+    if (mismatch) *mismatch = found;
     return -1;
 }
+
+int check_command(const parsed_line &line, std::string &message) { return check_command(line, message, nullptr); }
 
 int assemble_line(const char *line, size_t length, std::vector<uint8_t> &program,
                   std::string &message) {
@@ -307,8 +323,12 @@ int assemble_line(const char *line, size_t length, std::vector<uint8_t> &program
     if (parse_line(line, length, parsed, message) != 0) return -1;
     int number = cmd_blank_line;
     if (!parsed.word.empty()) {
-        number = check_command(parsed, message);
-        if (number < 0) return -1;
+        command_mismatch mismatch;
+        number = check_command(parsed, message, &mismatch);
+        if (number < 0) {
+            explain_mismatch(parsed, mismatch, message);
+            return -1;
+        }
     }
     std::vector<uint8_t> arguments;
     for (const parsed_arg &arg : parsed.args) {

@@ -21,6 +21,7 @@ struct parsed_arg {
 struct parsed_line {
     std::string word;
     std::vector<parsed_arg> args;
+    std::vector<std::string> written; // each argument as the line spells it, when known
 };
 
 constexpr int max_parsed_args = 32;
@@ -40,6 +41,21 @@ int parse_line(const char *line, size_t length, parsed_line &out, std::string &m
 // The command number whose argument list fits the parsed line, or -1 with
 // the message set.
 int check_command(const parsed_line &line, std::string &message);
+
+// What the message of a failed check is about: the command word, or the
+// argument (from 0) that did not fit and the type wanted there; argument
+// -1 when the count of arguments was wrong.
+struct command_mismatch {
+    bool unknown_command = false;
+    int argument = -1;
+    uint32_t accepted = 0;
+};
+int check_command(const parsed_line &line, std::string &message, command_mismatch *mismatch);
+
+// Rewrites the message of a failed check for an author: the word found,
+// what was wanted, and the nearest word that would have fitted ("a2: 'ammo'
+// is not an item; did you mean 'ammos'?").
+void explain_mismatch(const parsed_line &line, const command_mismatch &mismatch, std::string &message);
 
 // Appends the command for one line to the program. 0, or -1 with the message set.
 int assemble_line(const char *line, size_t length, std::vector<uint8_t> &program,

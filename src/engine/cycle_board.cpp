@@ -109,8 +109,9 @@ void handle_life_and_death(world &w) {
             show_message(w, "Game over");
             b->message_column = -1;
             b->message_row = 24;
-            // The tune marks the moment; it does not repeat every cycle.
-            if (w.game_over_sound && !w.game_over) play_effect(game_over_effect);
+            // Asked for every cycle of the game over, but queued only when
+            // the speaker is idle: the tune repeats until the player leaves.
+            if (w.game_over_sound) play_effect(game_over_effect);
             w.game_over = 1;
         } else {
             send_player(w, w.game_over_board, w.game_over_x, w.game_over_y);

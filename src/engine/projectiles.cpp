@@ -67,13 +67,14 @@ void react_to_shot(world &w, int x, int y, int t, int p, int d, int type, int bo
         b.param_plane[cell_offset(b, x, y)] = static_cast<uint8_t>(p & 0xF0);
         play_effect(effect_explosion);
         break;
+    // Whoever fired it, the bullet that comes back belongs to no one.
     case thing_ricochet_panel:
         play_effect(effect_ricochet);
-        if (type == bullet_neutral) bullet_at(w, x, y, p == 1 ? d ^ 2 : d ^ 3, type, bounces + 1);
+        bullet_at(w, x, y, p == 1 ? d ^ 2 : d ^ 3, bullet_neutral, bounces + 1);
         break;
     case thing_ricochet:
         play_effect(effect_ricochet);
-        if (type == bullet_neutral) bullet_at(w, x, y, reverse_dir(d), type, bounces + 1);
+        bullet_at(w, x, y, reverse_dir(d), bullet_neutral, bounces + 1);
         break;
     case thing_slimeblob:
         if (!enemy && !(p & 0x80)) destroy(w, x, y);

@@ -83,7 +83,10 @@ int sweep_dead_temporaries(const std::string &path) {
     if (!d) return 0;
     size_t prefix_length = std::strlen(temporary_prefix);
     int removed = 0;
-    while (struct dirent *entry = ::readdir(d)) {
+    for (;;) {
+        errno = 0;
+        struct dirent *entry = ::readdir(d);
+        if (!entry) break;
         const char *name = entry->d_name;
         if (std::strncmp(name, temporary_prefix, prefix_length) != 0) continue;
         const char *rest = nullptr;
@@ -94,7 +97,14 @@ int sweep_dead_temporaries(const std::string &path) {
         if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
         if (::unlink(full.c_str()) == 0) removed++;
     }
+    int why = errno;
     ::closedir(d);
+    // A directory that cannot be read to its end is one the write should
+    // not go on in: the caller reports the cause.
+    if (why) {
+        errno = why;
+        return -1;
+    }
     return removed;
 }
 
@@ -106,7 +116,10 @@ int atomic_begin(atomic_file &f, const char *path) {
     }
     int status = settle_target(path, f.target);
     if (status != write_ok) return status;
-    sweep_dead_temporaries(f.target);
+    if (sweep_dead_temporaries(f.target) < 0) {
+        f = atomic_file{};
+        return write_failed;
+    }
     struct stat old;
     bool replacing = ::stat(f.target.c_str(), &old) == 0;
     int fd = -1;

@@ -45,7 +45,8 @@ std::string write_status_text(int status, int saved_errno);
 // The name of a temporary file for `path` written by process `pid`.
 std::string temporary_name(const std::string &path, long pid, unsigned serial);
 // Removes the temporary files for `path` whose writer no longer runs and
-// that belong to this user; the number removed.
+// that belong to this user; the number removed, or -1 (errno set) when the
+// directory could be opened but not read to its end.
 int sweep_dead_temporaries(const std::string &path);
 
 } // namespace vtl

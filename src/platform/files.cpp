@@ -1,5 +1,6 @@
 // Small file utilities: lines, lengths, extensions, renaming by link, and
 // directory listing.
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <unistd.h>
@@ -66,8 +67,12 @@ dir_handle *dir_open(const char *path) {
 int dir_next(dir_handle *handle, char *out_name) {
     out_name[0] = 0;
     if (!handle) return -1;
+    errno = 0;
     struct dirent *entry = ::readdir(handle->dir);
-    if (!entry) return -1;
+    // The end of the listing leaves errno alone; anything else is a failure
+    // to read it (EIO, or EOVERFLOW where offsets do not fit), which callers
+    // must not take for the end of a shorter list.
+    if (!entry) return errno ? -2 : -1;
     std::snprintf(out_name, max_path, "%s", entry->d_name);
     return 0;
 }

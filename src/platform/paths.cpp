@@ -32,20 +32,28 @@ std::string upper(std::string s) {
 }
 
 // Replaces the component with the directory entry that equals it without
-// regard to case; false when there is none.
-bool search_dir(const std::string &parent, std::string &component) {
+// regard to case; false when there is none. A listing cut short by a read
+// error says nothing of the names it did not reach: unreadable is set, and
+// errno kept, so that the lookup fails rather than taking another case form.
+bool search_dir(const std::string &parent, std::string &component, bool &unreadable) {
     dir_handle *dir = dir_open(parent.empty() ? "." : parent.c_str());
     if (!dir) return false;
     char name[max_path];
     bool found = false;
-    while (dir_next(dir, name) == 0) {
+    int got;
+    while ((got = dir_next(dir, name)) == 0) {
         if (strcasecmp(name, component.c_str()) == 0) {
             component = name;
             found = true;
             break;
         }
     }
+    int why = errno;
     dir_close(dir);
+    if (got == -2) {
+        unreadable = true;
+        errno = why;
+    }
     return found;
 }
 
@@ -54,18 +62,18 @@ std::string join(const std::string &parent, const std::string &component) {
 }
 
 // The tries for a directory component; false when none exists.
-bool find_dir_component(const std::string &parent, std::string &component) {
+bool find_dir_component(const std::string &parent, std::string &component, bool &unreadable) {
     if (exists(join(parent, component))) return true;
     for (auto form : {lower(component), upper(component)}) {
         component = form;
         if (exists(join(parent, component))) return true;
     }
-    return search_dir(parent, component);
+    return search_dir(parent, component, unreadable);
 }
 
 // The tries for the last component. On failure the component holds the last
 // case form tried (name upper, extension lower), the form new files get.
-bool find_file_component(const std::string &parent, std::string &component) {
+bool find_file_component(const std::string &parent, std::string &component, bool &unreadable) {
     if (exists(join(parent, component))) return true;
     size_t dot = component.rfind('.');
     std::string base = dot == std::string::npos ? component : component.substr(0, dot);
@@ -76,7 +84,7 @@ bool find_file_component(const std::string &parent, std::string &component) {
         if (exists(join(parent, component))) return true;
     }
     std::string found = component;
-    if (!search_dir(parent, found)) return false;
+    if (!search_dir(parent, found, unreadable)) return false;
     component = found;
     return true;
 }
@@ -93,16 +101,19 @@ int resolve(const char *name, char *out, bool &last_only) {
 
     std::string path(copy), parent;
     size_t start = 0;
+    bool unreadable = false;
     for (;;) {
         size_t slash = path.find('/', start);
         std::string component = path.substr(start, slash - start);
         if (slash == std::string::npos) {
-            bool found = find_file_component(parent, component);
+            bool found = find_file_component(parent, component, unreadable);
+            if (unreadable) return -2;
             std::snprintf(out, max_path, "%s", join(parent, component).c_str());
             last_only = !found;
             return found ? 0 : -1;
         }
-        if (!component.empty() && !find_dir_component(parent, component)) return -1;
+        if (!component.empty() && !find_dir_component(parent, component, unreadable))
+            return unreadable ? -2 : -1;
         parent = component.empty() ? parent : join(parent, component);
         start = slash + 1;
     }

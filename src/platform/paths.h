@@ -37,7 +37,8 @@ void dir_part(const char *path, char *out, size_t out_size);
 // long for a path.
 int check_name(const char *name, char *out_copy);
 // 0 with the found form of the name in out (max_path bytes), -1 when a part
-// is missing, or a refusal code of check_name.
+// is missing, -2 when a directory on the way could not be read (errno says
+// why), or a refusal code of check_name.
 int resolve_path(const char *name, char *out);
 FILE *open_resolved(const char *name, const char *mode);
 // The path a write to `name` replaces or creates: the found form, or for a
@@ -51,7 +52,9 @@ int rename(const char *old_name, const char *new_name);
 
 struct dir_handle;
 dir_handle *dir_open(const char *path);
-int dir_next(dir_handle *handle, char *out_name); // out_name holds max_path bytes
+// 0 with the next name in out_name (max_path bytes), -1 at the end, -2 when
+// the directory could not be read (errno says why).
+int dir_next(dir_handle *handle, char *out_name);
 void dir_close(dir_handle *handle);
 
 } // namespace vtl

@@ -144,6 +144,8 @@ const thing_info &thing_catalogue(int id); // id is taken modulo 128
 uint32_t thing_props(int id);
 const char *thing_name(int id);
 const char *thing_word(int id); // null for ids without a word
+// The colour a thing gets when a world source gives it none (0..255).
+int thing_default_color(int id);
 inline bool thing_has(int id, uint32_t prop) { return (thing_props(id) & prop) != 0; }
 // The id whose display name or robot word matches, letter case ignored;
 // -1 when none does.

@@ -122,7 +122,12 @@ int chooser_hook(world *, dialog &d, int key) {
 // selected_directory.
 int run_listing(world *w, chooser &c, const char *const *extensions, const char *title, int mode,
                 std::string &selected_file, std::string &selected_directory) {
-    list_directory(".", extensions, c.show_directories, c.files, c.directories);
+    // A listing that failed part way is not the directory's whole content:
+    // say so rather than show a shorter (or empty) list as if it were.
+    if (list_directory(".", extensions, c.show_directories, c.files, c.directories) != 0) {
+        std::string message = std::string("Cannot read this directory: ") + std::strerror(errno);
+        error(message.c_str(), error_error, choice_ok, 0);
+    }
     c.file_items.clear();
     for (const auto &f : c.files) c.file_items.push_back(f.shown.c_str());
     c.directory_items.clear();

@@ -2,6 +2,7 @@
 #include "ui/file_list.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 #include <fcntl.h>
@@ -68,15 +69,16 @@ std::string shown_file_text(const char *name, const char *path) {
     return shown;
 }
 
-void list_directory(const char *path, const char *const *extensions, bool with_directories,
-                    std::vector<file_entry> &files, std::vector<std::string> &directories) {
+int list_directory(const char *path, const char *const *extensions, bool with_directories,
+                   std::vector<file_entry> &files, std::vector<std::string> &directories) {
     files.clear();
     directories.clear();
     dir_handle *dir = dir_open(path);
-    if (!dir) return;
+    if (!dir) return -1;
     char name[max_path];
     std::string prefix = std::strcmp(path, ".") == 0 ? "" : std::string(path) + "/";
-    while (dir_next(dir, name) == 0) {
+    int got;
+    while ((got = dir_next(dir, name)) == 0) {
         struct stat st;
         bool is_dir = ::stat((prefix + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         if (is_dir) {
@@ -87,10 +89,13 @@ void list_directory(const char *path, const char *const *extensions, bool with_d
             files.push_back({name, shown_file_text(name, (prefix + name).c_str())});
         }
     }
+    int why = errno;
     dir_close(dir);
     std::sort(files.begin(), files.end(),
               [](const file_entry &a, const file_entry &b) { return listed_before(a.name, b.name); });
     std::sort(directories.begin(), directories.end(), listed_before);
+    errno = why;
+    return got == -2 ? -1 : 0;
 }
 
 std::string shown_directory(const std::string &path) {

@@ -23,8 +23,10 @@ bool listed_before(const std::string &a, const std::string &b);
 std::string shown_file_text(const char *name, const char *path);
 // The directory's files and (when wanted) sub-directories, sorted; a
 // directory that cannot be read gives empty lists.
-void list_directory(const char *path, const char *const *extensions, bool with_directories,
-                    std::vector<file_entry> &files, std::vector<std::string> &directories);
+// 0, or -1 (errno set) when the directory could not be opened or read to its
+// end; what was read before the failure is still listed.
+int list_directory(const char *path, const char *const *extensions, bool with_directories,
+                   std::vector<file_entry> &files, std::vector<std::string> &directories);
 // The working directory as the chooser shows it: long paths keep their end.
 std::string shown_directory(const std::string &path);
 

@@ -23,6 +23,13 @@ int open_directory_at(int parent, const char *name) {
     return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// readdir with errno cleared first, so that after the last entry errno
+// tells the end (0) from a failure to read on.
+struct dirent *next_entry(DIR *dir) {
+    errno = 0;
+    return ::readdir(dir);
+}
+
 bool is_dot(const char *name) { return !std::strcmp(name, ".") || !std::strcmp(name, ".."); }
 
 // Empties the directory open as fd (which it closes); true when everything
@@ -34,7 +41,7 @@ bool empty_tree(int fd, int depth) {
         return false;
     }
     bool all = true;
-    while (struct dirent *e = ::readdir(dir)) {
+    while (struct dirent *e = next_entry(dir)) {
         if (is_dot(e->d_name)) continue;
         struct stat st;
         if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -50,6 +57,7 @@ bool empty_tree(int fd, int depth) {
             all = false;
         }
     }
+    if (errno) all = false; // the listing stopped short of the end
     ::closedir(dir);
     return all;
 }
@@ -86,14 +94,15 @@ int remove_plain_files(const char *directory) {
         return -1;
     }
     int removed = 0;
-    while (struct dirent *e = ::readdir(dir)) {
+    while (struct dirent *e = next_entry(dir)) {
         struct stat st;
         if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             ::unlinkat(fd, e->d_name, 0) == 0)
             removed++;
     }
+    bool cut_short = errno != 0;
     ::closedir(dir);
-    return removed;
+    return cut_short ? -1 : removed;
 }
 
 int remove_tree(const char *directory) {

@@ -242,6 +242,7 @@ struct robot_lint {
 } // namespace
 
 void lint_world(const world &w, std::vector<lint_finding> &out) {
+    lint_world_links(w, out);
     if (w.world_robot.in_use) {
         reach everywhere{{}, {}, "any board"};
         for (const board *b : w.boards)
@@ -253,6 +254,7 @@ void lint_world(const world &w, std::vector<lint_finding> &out) {
     for (size_t number = 0; number < w.boards.size(); number++) {
         const board *b = w.boards[number];
         if (!b) continue;
+        lint_board_links(w, int(number), out);
         reach here{{}, {}, "this board"};
         add_board(here, *b);
         for (int i = 1; i <= b->robot_count && i < int(b->robots.size()); i++) {
@@ -276,6 +278,11 @@ void lint_program(const robot &r, std::vector<lint_finding> &out) {
 
 std::string lint_finding_text(const lint_finding &f) {
     std::string out;
+    if (f.robot < 0) {
+        out = f.board < 0 ? "world" : "board " + std::to_string(f.board) + " " + quoted(f.board_name);
+        if (f.x >= 0) out += ", cell (" + std::to_string(f.x) + ", " + std::to_string(f.y) + ")";
+        return out + ": " + f.message;
+    }
     if (f.board < 0)
         out = "global robot " + quoted(f.robot_name);
     else

@@ -26,6 +26,11 @@ struct load_options {
 // may not share bytes, it also bounds what a file can make the reader build.
 constexpr size_t max_world_file_bytes = size_t(256) << 20;
 
+// The format versions a world file may have (high byte major, low byte the
+// minor as a decimal number: 0x252 is 2.82); the newest is the one written.
+constexpr int oldest_world_version = 0x0205;
+constexpr int newest_world_version = 0x0252;
+
 // The world format version of a three-byte magic; 0 when it is not one.
 int world_magic_version(const uint8_t magic[3]);
 
@@ -48,7 +53,10 @@ void world_place_player(world &w);
 // name beside the target and renamed over it only when complete, so a failed
 // save never destroys the file that was there. The display's tables are
 // those of w.graphics: a game in progress takes them from the display first
-// (world_save_game, engine/world_game.h).
-int world_save(world &w, const char *path, int is_save, int faded);
+// (world_save_game, engine/world_game.h). A world file is written as the
+// current format version, unless keep_version asks for the world's own
+// w.version (2.05 to 2.82; the layout is the same): the toolkit's build, so
+// that a world keeps its version-dependent rules through dump and build.
+int world_save(world &w, const char *path, int is_save, int faded, bool keep_version = false);
 
 } // namespace vtl

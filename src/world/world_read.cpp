@@ -29,8 +29,8 @@ namespace {
 constexpr int load_error_code = 0xD01;
 constexpr int refuse_code = 0xD02;
 constexpr int save_refuse_code = 0x2101;
-constexpr int newest_version = 0x0252;
-constexpr int oldest_version = 0x0205;
+constexpr int newest_version = newest_world_version;
+constexpr int oldest_version = oldest_world_version;
 
 // The toolkit names the file; the player's box has no room for a path.
 void report(const load_options &options, const char *path, const std::string &message, int code) {

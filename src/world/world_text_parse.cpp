@@ -19,6 +19,7 @@
 #include "world/cells.h"
 #include "world/records.h"
 #include "world/robot_labels.h"
+#include "world/world_file.h"
 #include "world/world_text.h"
 #include "world/world_text_shared.h"
 
@@ -161,6 +162,7 @@ class parser {
     int line_depth() const { return cur_ ? files_[cur_->file].depth : 0; }
     bool check_board_refs();
     bool field_text(const token &t, char *field, size_t size, const char *what);
+    bool parse_version(const std::string &text, int32_t &version);
 };
 
 void parser::start_file(std::string_view text, const std::string &name, const std::string &dir, int depth,
@@ -273,6 +275,17 @@ bool parser::next_statement() {
     return false;
 }
 
+// "2.67": the major and the minor as two decimal digits, as files hold them.
+bool parser::parse_version(const std::string &text, int32_t &version) {
+    auto digit = [&](size_t i) { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); };
+    bool shape = text.size() == 4 && digit(0) && text[1] == '.' && digit(2) && digit(3);
+    int value = shape ? (text[0] - '0') * 256 + (text[2] - '0') * 10 + (text[3] - '0') : 0;
+    if (value < oldest_world_version || value > newest_world_version)
+        return fail("version '" + text + "' is not a world format version: write it as 2.05 to 2.82");
+    version = value;
+    return true;
+}
+
 bool parser::number(const token &t, long min, long max, long &value, const char *what) {
     const std::string &s = t.text;
     char *end = nullptr;
@@ -331,7 +344,7 @@ bool parser::parse_all(const std::string &name) {
     default_appearance(table);
     for (int i = 0; i < appearance_index_total; i++) appearance_set(w, i, table[i]);
     world_setting_defaults(w);
-    w.version = 0x0252;
+    w.version = newest_world_version;
 
     if (!parse_top()) return false;
     if (w.board_count == 0) {
@@ -508,7 +521,7 @@ bool parser::parse_legend(std::map<std::string, cell6> &legend, size_t &width) {
             if (legend.empty()) return fail("the legend is empty");
             return true;
         }
-        // KEY = THING COLOR [PARAM] [/ THING COLOR [PARAM]]
+        // KEY = THING [COLOR [PARAM]] [/ THING [COLOR [PARAM]]]
         const std::string &key = toks_[0].text;
         if (toks_[0].quoted || key.empty() || !std::all_of(key.begin(), key.end(), [](char c) {
                 return key_char(static_cast<unsigned char>(c));
@@ -516,7 +529,7 @@ bool parser::parse_legend(std::map<std::string, cell6> &legend, size_t &width) {
             return fail("a legend key is made of printable characters other than space, '#' and '\"'");
         if (width == 0) width = key.size();
         if (key.size() != width) return fail("every legend key must have " + std::to_string(width) + " characters");
-        if (toks_.size() < 4 || toks_[1].text != "=") return fail("expected 'KEY = THING COLOR [PARAM]'");
+        if (toks_.size() < 3 || toks_[1].text != "=") return fail("expected 'KEY = THING [COLOR [PARAM]]'");
         if (legend.count(key)) return fail("legend key '" + key + "' is given twice");
         cell6 cell = {thing_space, 7, 0, thing_space, 7, 0};
         size_t i = 2;
@@ -532,9 +545,13 @@ bool parser::parse_legend(std::map<std::string, cell6> &legend, size_t &width) {
                 id = static_cast<int>(v);
             }
             i++;
-            long color, param = 0;
-            if (i >= toks_.size()) return fail("expected a colour after the thing");
-            if (!number(toks_[i++], 0, 255, color, "the colour")) return false;
+            long color = thing_default_color(id), param = 0;
+            // Without a colour (or with "default") the thing takes its own.
+            bool color_given = i < toks_.size() && toks_[i].text != "/";
+            if (color_given && !toks_[i].quoted && toks_[i].text == "default")
+                i++;
+            else if (color_given && !number(toks_[i++], 0, 255, color, "the colour"))
+                return false;
             if (i < toks_.size() && toks_[i].text != "/") {
                 if (!number(toks_[i++], 0, 255, param, "the parameter")) return false;
             }
@@ -889,6 +906,8 @@ bool parser::parse_top() {
         long v, v2;
         if (k == "world") {
             if (!args(1) || !field_text(toks_[1], w.name, sizeof w.name, "the world name")) return false;
+        } else if (k == "version") {
+            if (!args(1) || !parse_version(toks_[1].text, w.version)) return false;
         } else if (k == "include") {
             if (!args(1) || !toks_[1].quoted) return fail("'include' takes one quoted file name");
             if (line_depth() >= 16) return fail("files include each other too deeply");

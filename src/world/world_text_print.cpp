@@ -316,10 +316,11 @@ void print_board(std::string &out, const world &w, const board &b, int number) {
 void print_world_text(const world &w, const uint8_t *charset, const uint8_t *palette,
                       const text_options &options, std::string &out) {
     out += "# Vantorel world source\n";
-    appendf(out, "# read from a file of format version %d.%d\n", w.version >> 8, w.version & 0xFF);
     out += "world ";
     append_field(out, w.name, sizeof w.name);
     out += '\n';
+    // Rules of the engine depend on it, so it is kept even when current.
+    appendf(out, "version %d.%02d\n", w.version >> 8, w.version & 0xFF);
 
     uint8_t reference[world_charset_bytes];
     if (load_default_charset(options, reference) && std::memcmp(reference, charset, world_charset_bytes) == 0) {

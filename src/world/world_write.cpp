@@ -63,7 +63,7 @@ size_t file_size_bound(const world &w) {
     return bound;
 }
 
-bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string &why) {
+bool build_file(world &w, int is_save, int faded, bool keep_version, byte_writer &out, std::string &why) {
     for (int i = 0; i < w.board_count; i++) {
         board *b = w.boards[i];
         if (!b) {
@@ -100,9 +100,12 @@ bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string 
     } else {
         out.write_bytes(w.name, world_name_size);
         out.write_byte(0);
+        int version = keep_version && w.version >= oldest_world_version && w.version <= newest_world_version
+                          ? w.version
+                          : newest_world_version;
         out.write_byte('V');
-        out.write_byte(2);
-        out.write_byte(0x52);
+        out.write_byte(static_cast<uint8_t>(version >> 8));
+        out.write_byte(static_cast<uint8_t>(version & 0xFF));
     }
     out.write_bytes(w.graphics.charset, sizeof w.graphics.charset);
     out.write_bytes(w.thing_chars, sizeof w.thing_chars);
@@ -168,10 +171,10 @@ bool build_file(world &w, int is_save, int faded, byte_writer &out, std::string 
 
 } // namespace
 
-int world_save(world &w, const char *path, int is_save, int faded) {
+int world_save(world &w, const char *path, int is_save, int faded, bool keep_version) {
     byte_writer out;
     std::string why;
-    if (!build_file(w, is_save, faded, out, why)) {
+    if (!build_file(w, is_save, faded, keep_version, out, why)) {
         report_error(("Error saving world: " + why).c_str(), error_error, choice_ok, save_error_code);
         return -1;
     }

@@ -33,11 +33,11 @@ printf 'end\n\nwalk 5\n' > bad.txt
 "$VTL" asm bad.txt -o bad.bc 2> err.txt
 rc=$?
 [ $rc -eq 2 ] || fail "bad line exited $rc"
-[ "$(cat err.txt)" = "vtl asm: bad.txt:3: a1: expected dir, got imm" ] || fail "message: $(cat err.txt)"
+[ "$(cat err.txt)" = "vtl asm: bad.txt:3: a1: '5' is not a direction" ] || fail "message: $(cat err.txt)"
 [ -e bad.bc ] && fail "a failed assembly wrote its output"
 printf 'gotoo "x"\n' > bad2.txt
 "$VTL" asm bad2.txt -o bad2.bc 2> err.txt
-[ "$(cat err.txt)" = "vtl asm: bad2.txt:1: command 'gotoo' does not exist" ] || fail "message: $(cat err.txt)"
+[ "$(cat err.txt)" = "vtl asm: bad2.txt:1: command 'gotoo' does not exist; did you mean 'goto'?" ] || fail "message: $(cat err.txt)"
 
 # An earlier output survives a failed assembly.
 printf 'old' > keep.bc

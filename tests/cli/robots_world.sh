@@ -58,17 +58,30 @@ WORLD
 "$VTL" check clean.txt > out.txt || fail "clean world: exit $? $(cat out.txt)"
 [ -s out.txt ] && fail "clean world has findings: $(cat out.txt)"
 
+# Links to boards the world does not have are findings too, in the built
+# world as in its source.
+sed 's/^  size 2 1$/  size 2 1\n  exits 4 none none none/; s/^R\.$/R>/; s/^    R = Robot 0x0f 1$/&\n    > = Stairs 0x0f 7/' \
+  clean.txt > links.txt
+"$VTL" build links.txt -o "$T/links.vtl" || fail "links world: build exited $?"
+for target in links.txt links.vtl; do
+  "$VTL" check "$target" > out.txt 2> err.txt
+  [ $? -eq 1 ] || fail "links in $target: not findings: $(cat out.txt err.txt)"
+  [ "$(cat out.txt)" = 'board 0 "Only": north exit to board 4: the world has no board 4 (it has 1 board)
+board 0 "Only", cell (1, 0): Stairs to board 7: the world has no board 7 (it has 1 board)' ] ||
+    fail "links in $target: $(cat out.txt)"
+done
+
 # Robot-language mistakes name the file and line they are on.
 sed 's/      walk east/      walk 5/' clean.txt > bad.txt
 "$VTL" build bad.txt -o "$T/bad.vtl" 2> err.txt
 [ $? -eq 2 ] || fail "bad inline source accepted"
-[ "$(cat err.txt)" = "vtl build: bad.txt:15: a1: expected dir, got imm" ] || fail "inline message: $(cat err.txt)"
+[ "$(cat err.txt)" = "vtl build: bad.txt:15: a1: '5' is not a direction" ] || fail "inline message: $(cat err.txt)"
 [ -e bad.vtl ] && fail "a failed build wrote its output"
 printf 'end\nwalk 5\n' > prog.txt
 sed 's/    source$/    source "prog.txt"/; /^      /d; /endsource/d' clean.txt > file.txt
 "$VTL" build file.txt -o "$T/file.vtl" 2> err.txt
 [ $? -eq 2 ] || fail "bad source file accepted"
-grep -q 'file.txt:13: robot source .*prog.txt:2: a1: expected dir, got imm' err.txt || fail "file message: $(cat err.txt)"
+grep -q "file.txt:13: robot source .*prog.txt:2: a1: '5' is not a direction" err.txt || fail "file message: $(cat err.txt)"
 "$VTL" check missing.vtl > /dev/null 2>&1
 [ $? -eq 2 ] || fail "check of a missing world"
 
@@ -98,5 +111,5 @@ printf ': loop\nwalk east\ngoto "loop"\n' > fine.txt
 printf 'walk 5\n' > broken.txt
 "$VTL" check broken.txt > out.txt 2> err.txt
 [ $? -eq 2 ] || fail "a program that does not assemble was checked"
-[ "$(cat err.txt)" = "vtl check: broken.txt:1: a1: expected dir, got imm" ] || fail "message: $(cat err.txt)"
+[ "$(cat err.txt)" = "vtl check: broken.txt:1: a1: '5' is not a direction" ] || fail "message: $(cat err.txt)"
 exit 0

@@ -31,7 +31,19 @@ cmp "$tmp/guide.vtl" "$tmp/example.vtl" || fail "the guide's example differs fro
 
 # The dump shows the header, the boards as art with a legend, and records.
 grep -q '^world "Example"$' "$tmp/example.dump" || fail "dump lacks the world name"
-grep -q '^# read from a file of format version 2.82$' "$tmp/example.dump" || fail "dump lacks the version"
+grep -q '^version 2.82$' "$tmp/example.dump" || fail "dump lacks the version"
+
+# A world keeps its format version through build and dump: the file's magic
+# holds it, and the dump's version line gives it back.
+sed 's/^version 2.82$/version 2.67/' "$tmp/example.dump" > "$tmp/old.txt"
+"$vtl" build "$tmp/old.txt" -o "$tmp/old.vtl" || fail "build of a 2.67 source"
+[ "$(od -An -tx1 -j25 -N4 "$tmp/old.vtl" | tr -d ' ')" = "00560243" ] || fail "2.67 world has magic $(od -An -tx1 -j25 -N4 "$tmp/old.vtl")"
+"$vtl" dump "$tmp/old.vtl" > "$tmp/old.dump" || fail "dump of the 2.67 world"
+grep -q '^version 2.67$' "$tmp/old.dump" || fail "2.67 came back as: $(grep '^version' "$tmp/old.dump")"
+"$vtl" build "$tmp/old.dump" -o "$tmp/old.again.vtl" && cmp -s "$tmp/old.vtl" "$tmp/old.again.vtl" ||
+    fail "the 2.67 world does not round-trip"
+# Without a version line a source is of the current version.
+[ "$(od -An -tx1 -j25 -N4 "$tmp/example.vtl" | tr -d ' ')" = "00560252" ] || fail "example is not 2.82"
 grep -q '^  legend$' "$tmp/example.dump" || fail "dump lacks a legend"
 grep -q '^    name "guard"$' "$tmp/example.dump" || fail "dump lacks the robot"
 
@@ -78,4 +90,16 @@ done
 grep -qF "vtl build: Error saving world: $tmp/no/such/dir/o.vtl: No such file or directory" "$tmp/msg.err" ||
     fail "failed save said: $(cat "$tmp/msg.err")"
 grep -q "vantorel" "$tmp/msg.err" && fail "the toolkit spoke as the player: $(cat "$tmp/msg.err")"
+
+# Help and version are answers, not errors; a build without -o says so.
+"$vtl" --help > "$tmp/help.out" || fail "vtl --help exited $?"
+grep -q "vtl build SOURCE -o WORLD" "$tmp/help.out" || fail "vtl --help printed: $(cat "$tmp/help.out")"
+"$vtl" --version > "$tmp/version.out" || fail "vtl --version exited $?"
+grep -q "^vtl 2.82 " "$tmp/version.out" || fail "vtl --version printed: $(cat "$tmp/version.out")"
+"$vtl" --frobnicate > /dev/null 2>&1
+[ $? -eq 2 ] || fail "an unknown option was taken"
+"$vtl" build "$src/worlds/example" 2> "$tmp/msg.err"
+[ $? -eq 2 ] || fail "a build without -o did not fail with status 2"
+grep -qF "vtl build: no world file to write: give it with -o WORLD" "$tmp/msg.err" ||
+    fail "a build without -o said: $(cat "$tmp/msg.err")"
 echo "ok: $n sources round-trip"
