@@ -106,6 +106,37 @@ void BM_present_gp2x_new_colours(benchmark::State &state) {
 void BM_present_desktop(benchmark::State &state) { present(state, "desktop"); }
 void BM_present_gp2x_quiet(benchmark::State &state) { present(state, "gp2x", true); }
 
+// Frames in which some of the busy screen's cells change: every seventh cell
+// on average (at places a fixed seed picks, different each frame), as on a
+// heavy board; or every cell. Changing the cells is part of the time (a
+// store per changed cell).
+void present_changing(benchmark::State &state, const char *output, int one_in) {
+    if (!start(output)) {
+        state.SkipWithError("no video");
+        return;
+    }
+    auto &gs = graphics_state;
+    uint32_t seed = 4242;
+    present_screen();
+    for (auto _ : state) {
+        if (one_in == 1) {
+            for (int i = 0; i < screen_cells; i++) gs.cells[i].char_index ^= 1;
+        } else {
+            for (int n = 0; n < screen_cells / one_in; n++) {
+                seed = seed * 1103515245u + 12345u;
+                gs.cells[(seed >> 8) % screen_cells].char_index ^= 1;
+            }
+        }
+        present_screen();
+        benchmark::ClobberMemory();
+    }
+    stop_video();
+}
+void BM_present_gp2x_seventh(benchmark::State &state) { present_changing(state, "gp2x", 7); }
+void BM_present_gp2x_all_change(benchmark::State &state) { present_changing(state, "gp2x", 1); }
+void BM_present_desktop_seventh(benchmark::State &state) { present_changing(state, "desktop", 7); }
+void BM_present_desktop_all_change(benchmark::State &state) { present_changing(state, "desktop", 1); }
+
 void memcpy_frame(benchmark::State &state, size_t bytes) {
     std::vector<uint8_t> from(bytes, 1), to(bytes);
     for (auto _ : state) {
@@ -305,12 +336,16 @@ BENCHMARK(BM_memcpy_desktop_frame);
 BENCHMARK(BM_present_gp2x);
 BENCHMARK(BM_present_gp2x_quiet);
 BENCHMARK(BM_present_gp2x_new_colours);
+BENCHMARK(BM_present_gp2x_seventh);
+BENCHMARK(BM_present_gp2x_all_change);
 BENCHMARK(BM_gp2x_draw_cells);
 BENCHMARK(BM_gp2x_squeeze);
 BENCHMARK(BM_direct_converter_gp2x);
 BENCHMARK(BM_careful_converter_gp2x);
 BENCHMARK(BM_careful_converter_gp2x_quiet);
 BENCHMARK(BM_present_desktop);
+BENCHMARK(BM_present_desktop_seventh);
+BENCHMARK(BM_present_desktop_all_change);
 BENCHMARK(BM_screenshot_frame);
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
@@ -328,6 +363,8 @@ int main(int argc, char **argv) {
     reporter.print_ratio("BM_careful_converter_gp2x", "BM_memcpy_gp2x_frame");
     reporter.print_ratio("BM_direct_converter_gp2x", "BM_present_gp2x");
     reporter.print_ratio("BM_present_desktop", "BM_memcpy_desktop_frame");
+    reporter.print_ratio("BM_present_gp2x_seventh", "BM_present_gp2x_all_change");
+    reporter.print_ratio("BM_present_desktop_seventh", "BM_present_desktop_all_change");
     benchmark::Shutdown();
     return 0;
 }

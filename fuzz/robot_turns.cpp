@@ -3,7 +3,8 @@
 // turns. Nothing may crash, hang, read outside the records or trip a
 // sanitizer. The first input byte picks which robot gets the program and
 // how many cycles run; the rest is the program. The seed corpus holds the
-// programs of the robot test fixtures, so mutations start from real code.
+// programs of the robot test fixtures, so mutations start from real code;
+// the sprites are there as in a started game and are drawn every cycle.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bytecode/bytecode.h"
+#include "engine/sprite_draw.h"
 #include "robots/interpreter.h"
 #include "robots/messages.h"
 #include "things/things.h"
@@ -112,6 +114,8 @@ void cycle(world &w) {
     for (int i = area - 1; i >= 0 && !w.world_reloaded; i--)
         if (b.id_plane[i] == thing_robot || b.id_plane[i] == thing_pushable_robot)
             robot_turn(w, -b.param_plane[i], i % b.width, i / b.width);
+    // Whatever the program made of the sprites is drawn, as each cycle does.
+    render_sprites(w);
 }
 
 } // namespace
@@ -144,6 +148,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     w.player_y = 2;
     w.cell_marks.assign(static_cast<size_t>(b.width) * b.height, 0);
     w.cell_marks_size = static_cast<int32_t>(w.cell_marks.size());
+    // The sprites and a small virtual layer, as a started game has them, so
+    // that the sprite counters and commands reach real records.
+    w.sprite_list.assign(sprite_total, sprite{});
+    w.spr_clist.assign(sprite_total, 0);
+    w.vlayer_width = 16;
+    w.vlayer_height = 4;
+    w.vlayer_size = 64;
+    w.vlayer_chars.assign(64, 32);
+    w.vlayer_colors.assign(64, 7);
 
     int slot = data[0] & 3; // 0 the global robot, 1..3 the board's
     robot &r = slot == 0 ? w.world_robot : *b.robots[slot];

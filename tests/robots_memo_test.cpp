@@ -170,6 +170,60 @@ std::string memo_state(board_world &bw) {
     return vtl::counters_dump_text(bw.w) + vtl::robots_dump_text(bw.w);
 }
 
+// A robot's local counters reached through what it remembers: every
+// arithmetic command, numbers past 32 coming round to the same slot, a zero
+// divisor leaving the value, and the values read back by other commands;
+// the second pass runs on the remembered slots.
+TEST(RobotMemos, LocalCountersKeepTheirArithmetic) {
+    auto bw = make_board_world(R"(board 0 "locals"
+  size 2 1
+  legend
+    1 = Robot 0x0f 1
+    @ = Player 0x1b
+  end
+  map
+1@
+  robot 1
+    name "memo"
+    source
+end
+: "go"
+set "local5" 7
+multiply "local37" 3
+divide "local5" "local9"
+modulo "local5" 8
+dec "local" 2
+inc "local33" 10
+set "local3" -5
+half "local3"
+double "local4"
+inc "local4" "local5"
+set "out1" "local1"
+set "out4" "local4"
+if "local37" = 5 then "seen"
+end
+: "seen"
+inc "seen" 1
+end
+    endsource
+  end
+end
+)");
+    robot_cycle(*bw);
+    for (int pass = 1; pass <= 2; pass++) {
+        send(*bw, "go");
+        const int32_t *local = bw->robot(1)->local_counters;
+        EXPECT_EQ(local[4], 5) << pass;         // 7 * 3 = 21, / 0 kept, % 8
+        EXPECT_EQ(local[0], 8 * pass) << pass;  // "local", "local1" and "local33"
+        EXPECT_EQ(local[2], -2) << pass;        // -5 / 2 rounds toward zero
+        EXPECT_EQ(local[3], pass == 1 ? 5 : 15) << pass;
+        EXPECT_EQ(counter(*bw, "out1"), 8 * pass) << pass;
+        EXPECT_EQ(counter(*bw, "out4"), local[3]) << pass;
+        EXPECT_EQ(counter(*bw, "seen"), pass) << pass;
+    }
+    EXPECT_EQ(vtl::counter_find(bw->w, "local5", nullptr), nullptr);
+}
+
 TEST(RobotMemos, RememberedArgumentsMatchAFreshReading) {
     auto kept = make_board_world(memo_pair_board);
     auto fresh = make_board_world(memo_pair_board);

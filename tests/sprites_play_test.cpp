@@ -129,4 +129,22 @@ TEST_F(SpritesInPlay, CollisionsWithTheBoardAndBetweenSprites) {
     EXPECT_EQ(lines[3 + 10].substr(90, 2), "05");
 }
 
+// The example world of the robot guide: the bouncer turns at the
+// CustomBlocks, the flyer passes under the overlay's trees, and the banner
+// from the virtual layer stays on the window.
+TEST(SpritesExample, BouncesHidesUnderTheTreesAndKeepsItsBanner) {
+    player_run run;
+    ASSERT_NO_FATAL_FAILURE(run.build(std::string(VTL_SOURCE_DIR) + "/worlds/sprites", "example"));
+    run.play("example", "wait 3\ntap p\nwait 100\nscreen s.txt\ncounters c.txt\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.errors();
+    screen_dump d = run.screen("s.txt");
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(read_counters(run.dir.path / "c.txt")["BUMPS"], "2");
+    EXPECT_EQ(d.column_of("SPRITES", 3), 16);
+    EXPECT_EQ(d.column_of("<o>", 6), 13);
+    // "(*)" at board column 11 of row 5: only "(" is left of the trees.
+    EXPECT_EQ(d.at(16, 8), U'(');
+    EXPECT_FALSE(d.shows("*"));
+}
+
 } // namespace

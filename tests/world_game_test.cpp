@@ -252,6 +252,10 @@ TEST(NewGame, StartsFromTheWorldsSettingsWithFreshState) {
     // A second start empties the first game; a refused file leaves no world
     // but a fresh game state.
     h.w.score = 50;
+    h.w.sprite_list[3].flags = 1;
+    h.w.sprite_y_order = 1;
+    h.w.sprites_on = 4;
+    h.w.spr_collisions = 2;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(world_start_game(h.w, (dir.path / "missing.vtl").c_str(), nullptr), 1);
     ::testing::internal::GetCapturedStderr();
@@ -259,6 +263,10 @@ TEST(NewGame, StartsFromTheWorldsSettingsWithFreshState) {
     EXPECT_EQ(w.board_count, 0);
     EXPECT_EQ(w.score, 0);
     EXPECT_EQ(w.counter_count, 12);
+    EXPECT_EQ(w.sprite_list[3].flags, 0);
+    EXPECT_EQ(w.sprite_y_order, 0);
+    EXPECT_EQ(w.sprites_on, 0);
+    EXPECT_EQ(w.spr_collisions, 0);
 }
 
 } // namespace

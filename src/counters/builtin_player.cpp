@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "counters/builtin_counters.h"
 #include "counters/builtin_entries.h"
 #include "counters/counters.h"
 #include "things/things.h"
@@ -23,11 +24,14 @@ bool is_number_char(char c) { return c == '-' || (c >= '0' && c <= '9'); }
 
 // The robot's local slot: "local" alone and "local1" are slot 0, "local32"
 // the last, and any number wraps into the 32 slots.
+uint32_t local_slot_index(const char *name) {
+    return name_has_number(name, 5) ? (static_cast<uint32_t>(name_number(name, 5)) - 1u) & 31u : 0;
+}
+
 int32_t *local_slot(world &w, const char *name, int robot_id) {
     robot *r = access_robot(w, robot_id);
     if (!r) return nullptr;
-    int i = name_has_number(name, 5) ? static_cast<int>((static_cast<uint32_t>(name_number(name, 5)) - 1u) & 31u) : 0;
-    return &r->local_counters[i];
+    return &r->local_counters[local_slot_index(name)];
 }
 
 // The first robot of the board called name (case ignored): the sorted name
@@ -90,6 +94,12 @@ robot *access_robot(world &w, int robot_id) {
     if (!b || robot_id < 0 || robot_id > b->robot_count || robot_id >= static_cast<int>(b->robots.size()))
         return nullptr;
     return b->robots[static_cast<size_t>(robot_id)];
+}
+
+int counter_local_index(world &w, const char *name) {
+    const builtin_counter *e = find_builtin_counter(name);
+    if (!e || e->get != get_local || w.version < e->min_version) return -1;
+    return static_cast<int>(local_slot_index(name));
 }
 
 int32_t get_local(world &w, const builtin_counter &, const char *name, int robot_id) {

@@ -183,6 +183,21 @@ void counter_mod_at(world &, counter &c, const char *, int32_t divisor, int) {
     c.value = rem(c.value, divisor);
 }
 
+void counter_arith_apply(int32_t &value, counter_arith op, int32_t operand) {
+    switch (op) {
+    case counter_arith::set: value = operand; break;
+    case counter_arith::inc: value = add(value, operand); break;
+    case counter_arith::dec: value = sub(value, operand); break;
+    case counter_arith::mul: value = mul(value, operand); break;
+    case counter_arith::div:
+        if (operand != 0) value = quot(value, operand);
+        break;
+    case counter_arith::mod:
+        if (operand != 0) value = rem(value, operand);
+        break;
+    }
+}
+
 int32_t counter_get(world &w, const char *name, int robot_id) {
     counter_lookup *l = lookup_of(w, name);
     const builtin_counter *e = builtin_for(w, l, name);

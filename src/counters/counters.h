@@ -30,6 +30,16 @@ void counter_mul_at(world &w, counter &c, const char *name, int32_t factor, int 
 void counter_div_at(world &w, counter &c, const char *name, int32_t divisor, int robot_id);
 void counter_mod_at(world &w, counter &c, const char *name, int32_t divisor, int robot_id);
 
+// The robot's local counter slot (0..31) a name reaches in this world when
+// it names one of the local counters, else -1: reading or changing that
+// slot is all the named operations do with such a name.
+int counter_local_index(world &w, const char *name);
+// What the named operations do to a value without hooks: set, or the
+// wrapping sum, difference, product, quotient or remainder (a zero divisor
+// leaves the value as it is).
+enum class counter_arith : uint8_t { set, inc, dec, mul, div, mod };
+void counter_arith_apply(int32_t &value, counter_arith op, int32_t operand);
+
 // Binary search; when the name is absent, *position (if given) receives the
 // index at which a counter of that name belongs.
 counter *counter_find(world &w, const char *name, int *position);

@@ -43,6 +43,9 @@ int world_start_game(world &w, const char *path, int *faded) {
     w.sprite_count = sprite_total;
     w.spr_clist.assign(sprite_total, 0);
     w.active_sprite = 0;
+    // The drawing order and the last collision test are the sprites' too:
+    // a new game must not draw in the order an earlier one chose.
+    w.sprites_on = w.sprite_y_order = w.spr_collisions = 0;
 
     struct start_counter {
         const char *name;

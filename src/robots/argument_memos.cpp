@@ -42,12 +42,26 @@ bool text_needs_interpolation(const world &w, const char *text) {
     return false;
 }
 
-counter_naming argument_counter_memo(turn_state &t, int index, counter **found) {
+// A local counter is taken straight from the robot's record only while the
+// number the named operations would reach it by leads to this very record.
+static int local_of(turn_state &t, const char *text) {
+    const board *b = t.w.active_board;
+    bool same = t.id == 0 ? &t.r == &t.w.world_robot
+                          : b && t.id > 0 && t.id <= b->robot_count && static_cast<size_t>(t.id) < b->robots.size() &&
+                                b->robots[static_cast<size_t>(t.id)] == &t.r;
+    return same ? counter_local_index(t.w, text) : -1;
+}
+
+counter_naming argument_counter_memo(turn_state &t, int index, counter **found, int32_t **local) {
     *found = nullptr;
     const char *text = argument_raw_text(t, index);
     bool made = false;
     argument_memo &m = memo_of(t, index, memo_counter, text, made);
     if (!m.plain) return counter_naming::interpolated;
+    if (m.local >= 0) {
+        *local = &t.r.local_counters[m.local];
+        return counter_naming::local;
+    }
     if (m.named) return counter_naming::by_name;
     world &w = t.w;
     if (m.epoch == w.counter_epoch && (m.found || m.count == w.counter_count)) {
@@ -57,6 +71,11 @@ counter_naming argument_counter_memo(turn_state &t, int index, counter **found) 
     counter *c = nullptr;
     if (is_string_name(text) || !counter_plain(w, text, &c)) {
         m.named = 1;
+        m.local = static_cast<int8_t>(is_string_name(text) ? -1 : local_of(t, text));
+        if (m.local >= 0) {
+            *local = &t.r.local_counters[m.local];
+            return counter_naming::local;
+        }
         return counter_naming::by_name;
     }
     m.epoch = w.counter_epoch;

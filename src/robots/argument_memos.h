@@ -23,16 +23,17 @@ enum class counter_naming : uint8_t {
                   // counter or a string takes the name)
     in_list,      // the text itself, a counter of the list: *found (null when
                   // there is none yet)
+    local,        // the text itself, one of the robot's local counters: *local
 };
-counter_naming argument_counter_memo(turn_state &t, int index, counter **found);
+counter_naming argument_counter_memo(turn_state &t, int index, counter **found, int32_t **local);
 
 // The memo table's size and the uses a memo records.
-constexpr size_t argument_memo_total = 16;
+constexpr size_t argument_memo_total = 64;
 enum : uint8_t { memo_unused, memo_counter, memo_label };
 
 inline size_t argument_memo_slot(int position) {
-    static_assert(argument_memo_total == 16, "the slot takes four bits");
-    return (static_cast<uint32_t>(position) * 0x9e3779b1u) >> 28;
+    static_assert(argument_memo_total == 64, "the slot takes six bits");
+    return (static_cast<uint32_t>(position) * 0x9e3779b1u) >> 26;
 }
 
 // The robot's memo of this argument for this use, or null when it has none.
@@ -46,13 +47,20 @@ inline argument_memo *argument_memo_of(const turn_state &t, int index, uint8_t k
 
 // argument_counter_memo for a string argument, with its commonest case (a
 // counter of the list, already found) worked out where it is called.
-inline counter_naming argument_counter_quick(turn_state &t, int index, counter **found) {
+inline counter_naming argument_counter_quick(turn_state &t, int index, counter **found, int32_t **local) {
     const argument_memo *m = argument_memo_of(t, index, memo_counter);
-    if (m && m->plain && !m->named && m->epoch == t.w.counter_epoch && m->found) {
-        *found = m->found;
-        return counter_naming::in_list;
+    if (m && m->plain) {
+        if (!m->named && m->epoch == t.w.counter_epoch && m->found) {
+            *found = m->found;
+            return counter_naming::in_list;
+        }
+        if (m->local >= 0) {
+            *found = nullptr;
+            *local = &t.r.local_counters[m->local];
+            return counter_naming::local;
+        }
     }
-    return argument_counter_memo(t, index, found);
+    return argument_counter_memo(t, index, found, local);
 }
 
 // For a label argument whose text needs no interpolation and does not start

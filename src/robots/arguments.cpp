@@ -36,9 +36,11 @@ int32_t argument_value(turn_state &t, int index) {
     if (a[0] == 0) return static_cast<int16_t>(a[1] | (a[2] << 8));
     // eval_param's steps, with what the memo already knows skipped.
     counter *c = nullptr;
-    switch (argument_counter_quick(t, index, &c)) {
-    case counter_naming::interpolated: return eval_param(t.w, a, t.id);
-    case counter_naming::by_name: return counter_get(t.w, reinterpret_cast<const char *>(a + 1), t.id);
+    int32_t *local = nullptr;
+    switch (argument_counter_quick(t, index, &c, &local)) {
+    case counter_naming::interpolated: t.unsure = true; return eval_param(t.w, a, t.id);
+    case counter_naming::by_name: t.unsure = true; return counter_get(t.w, reinterpret_cast<const char *>(a + 1), t.id);
+    case counter_naming::local: return *local;
     case counter_naming::in_list: break;
     }
     return c ? c->value : 0;
@@ -53,12 +55,13 @@ char *argument_interpolated(turn_state &t, int index, char *out) {
     return interpolate(t.w, reinterpret_cast<const char *>(a + 1), t.id, out);
 }
 
-const char *argument_counter(turn_state &t, int index, char *out, counter **found) {
+const char *argument_counter(turn_state &t, int index, char *out, counter **found, int32_t **local) {
     *found = nullptr;
+    *local = nullptr;
     const uint8_t *a = argument_bytes(t, index);
     if (a[0] == 0) return argument_interpolated(t, index, out);
     const char *text = reinterpret_cast<const char *>(a + 1);
-    if (argument_counter_quick(t, index, found) == counter_naming::interpolated)
+    if (argument_counter_quick(t, index, found, local) == counter_naming::interpolated)
         return interpolate(t.w, text, t.id, out);
     return text;
 }
@@ -105,6 +108,7 @@ bool goto_label(turn_state &t, int label_index) {
         t.jumped = true;
         return true;
     }
+    t.unsure = true;
     char buffer[interp_size];
     const char *label = argument_text(t, label_index, buffer);
     if (message_self(t.w, t.r, label) != 0) return false;

@@ -42,6 +42,7 @@ result cmd_end(turn_state &t) {
 
 result cmd_wait(turn_state &t) {
     int n = argument_value(t, 0) & 255;
+    t.still = !t.unsure;
     if (n == t.r.line_position) return done;
     // Counted in a byte, as files keep it: a count beyond 255 from a
     // damaged save comes round instead of waiting for ever.
@@ -58,6 +59,7 @@ result cmd_cycle(turn_state &t) {
 
 result cmd_goto(turn_state &t) {
     goto_label(t, 0);
+    t.still = !t.unsure;
     return done;
 }
 
@@ -179,8 +181,10 @@ result cmd_if_compare(turn_state &t) {
     } else {
         int32_t a = argument_value(t, 0), b = argument_value(t, 2);
         c = a < b ? -1 : a > b ? 1 : 0;
+        t.still = true;
     }
     if (compare_holds(argument_code(t, 1), c)) goto_label(t, 3);
+    t.still = t.still && !t.unsure;
     return done;
 }
 

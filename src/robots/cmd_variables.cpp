@@ -21,10 +21,18 @@ counter *still_there(const turn_state &t, counter *c, uint32_t epoch) {
     return c && t.w.counter_epoch == epoch ? c : nullptr;
 }
 
+// A counter command changed nothing but its own counter when it read no
+// counter by name and its target was a local counter or one of the list
+// without hooks.
+void mark_still(turn_state &t, const counter *c, const int32_t *local) {
+    t.still = !t.unsure && (local || (c && !c->set_hook && !c->dec_hook));
+}
+
 result cmd_set(turn_state &t) {
     char buffer[interp_size];
     counter *c = nullptr;
-    const char *target = argument_counter(t, 0, buffer, &c);
+    int32_t *local = nullptr;
+    const char *target = argument_counter(t, 0, buffer, &c, &local);
     if (is_string_name(target)) {
         char text[interp_size];
         const uint8_t *data = nullptr;
@@ -39,20 +47,27 @@ result cmd_set(turn_state &t) {
     uint32_t epoch = t.w.counter_epoch;
     int32_t v = argument_value(t, 1);
     if (t.w.pending_action != 0) return done;
-    if (counter *at = still_there(t, c, epoch)) counter_set_at(t.w, *at, target, v, t.id);
+    counter *at = still_there(t, c, epoch);
+    if (local) counter_arith_apply(*local, counter_arith::set, v);
+    else if (at) counter_set_at(t.w, *at, target, v, t.id);
     else counter_set(t.w, target, v, t.id);
+    mark_still(t, at, local);
     return done;
 }
 
 result cmd_inc(turn_state &t) {
     char buffer[interp_size];
     counter *c = nullptr;
-    const char *target = argument_counter(t, 0, buffer, &c);
+    int32_t *local = nullptr;
+    const char *target = argument_counter(t, 0, buffer, &c, &local);
     if (!is_string_name(target)) {
         uint32_t epoch = t.w.counter_epoch;
         int32_t v = argument_value(t, 1);
-        if (counter *at = still_there(t, c, epoch)) counter_inc_at(t.w, *at, target, v, t.id);
+        counter *at = still_there(t, c, epoch);
+        if (local) counter_arith_apply(*local, counter_arith::inc, v);
+        else if (at) counter_inc_at(t.w, *at, target, v, t.id);
         else counter_inc(t.w, target, v, t.id);
+        mark_still(t, at, local);
         return done;
     }
     if (argument_bytes(t, 1)[0] == 0) return done; // a number appends nothing
@@ -66,10 +81,12 @@ result cmd_inc(turn_state &t) {
 result cmd_dec(turn_state &t) {
     char buffer[interp_size];
     counter *c = nullptr;
-    const char *target = argument_counter(t, 0, buffer, &c);
+    int32_t *local = nullptr;
+    const char *target = argument_counter(t, 0, buffer, &c, &local);
     uint32_t epoch = t.w.counter_epoch;
     int32_t v = argument_value(t, 1);
     if (is_string_name(target)) string_shorten(t.w, target, v);
+    else if (local) counter_arith_apply(*local, counter_arith::dec, v);
     else if (counter *at = still_there(t, c, epoch)) counter_dec_at(t.w, *at, target, v, t.id);
     else counter_dec(t.w, target, v, t.id);
     return done;
@@ -80,22 +97,25 @@ using counter_at_op = void (*)(world &, counter &, const char *, int32_t, int);
 
 // The target's name is read before the value, as in "set": an expression
 // in the name comes first (it is what "#" in the value sees).
-result apply(turn_state &t, counter_op op, counter_at_op at_op, int32_t fixed, bool from_argument) {
+result apply(turn_state &t, counter_op op, counter_at_op at_op, counter_arith arith, int32_t fixed,
+             bool from_argument) {
     char buffer[interp_size];
     counter *c = nullptr;
-    const char *target = argument_counter(t, 0, buffer, &c);
+    int32_t *local = nullptr;
+    const char *target = argument_counter(t, 0, buffer, &c, &local);
     uint32_t epoch = t.w.counter_epoch;
     int32_t value = from_argument ? argument_value(t, 1) : fixed;
-    if (counter *at = still_there(t, c, epoch)) at_op(t.w, *at, target, value, t.id);
+    if (local) counter_arith_apply(*local, arith, value);
+    else if (counter *at = still_there(t, c, epoch)) at_op(t.w, *at, target, value, t.id);
     else op(t.w, target, value, t.id);
     return done;
 }
 
-result cmd_double(turn_state &t) { return apply(t, counter_mul, counter_mul_at, 2, false); }
-result cmd_half(turn_state &t) { return apply(t, counter_div, counter_div_at, 2, false); }
-result cmd_multiply(turn_state &t) { return apply(t, counter_mul, counter_mul_at, 0, true); }
-result cmd_divide(turn_state &t) { return apply(t, counter_div, counter_div_at, 0, true); }
-result cmd_modulo(turn_state &t) { return apply(t, counter_mod, counter_mod_at, 0, true); }
+result cmd_double(turn_state &t) { return apply(t, counter_mul, counter_mul_at, counter_arith::mul, 2, false); }
+result cmd_half(turn_state &t) { return apply(t, counter_div, counter_div_at, counter_arith::div, 2, false); }
+result cmd_multiply(turn_state &t) { return apply(t, counter_mul, counter_mul_at, counter_arith::mul, 0, true); }
+result cmd_divide(turn_state &t) { return apply(t, counter_div, counter_div_at, counter_arith::div, 0, true); }
+result cmd_modulo(turn_state &t) { return apply(t, counter_mod, counter_mod_at, counter_arith::mod, 0, true); }
 
 // A value from the smaller to the larger of the two bounds, both included.
 int32_t random_between(int32_t l, int32_t h) {

@@ -57,6 +57,14 @@ struct turn_state {
     int position;     // the command being run (program_line when it started)
     int arguments[max_command_types]; // offsets of the encoded arguments
     int argument_count;
+    // Set by a handler that knows its command changed no cell, moved neither
+    // the robot nor the player and freed nothing: the turn then skips its
+    // checks of where the two stand. Cleared before every command.
+    bool still = false;
+    // Set whenever the command reached something whose effects are not
+    // known here (a counter by its name, an interpolated text, a label by
+    // its text): a handler then never claims to be still.
+    bool unsure = false;
 };
 
 using command_handler = command_result (*)(turn_state &t);
@@ -107,8 +115,10 @@ const char *argument_text(turn_state &t, int index, char *out);
 // The target of a counter command: argument_text's text, and *found the
 // list's counter it names when no built-in counter or string takes the
 // name (then the counter_*_at operations apply), else null (the named
-// operations). Remembered by the robot between passes.
-const char *argument_counter(turn_state &t, int index, char *out, counter **found);
+// operations). When the text names one of the robot's local counters,
+// *local is its slot instead (and *found null). Remembered by the robot
+// between passes.
+const char *argument_counter(turn_state &t, int index, char *out, counter **found, int32_t **local);
 // The text of a value as the variable commands need it: a number's
 // printing, or the interpolated text, or the value of the string it names.
 // Returns the length; the bytes are in out (interp_size) or, for a string's

@@ -66,28 +66,55 @@ struct argument_counts {
 };
 const argument_counts encoded_counts;
 
-// Finds the encoded arguments of the command at the robot's position. False
-// when the command is not well formed (command_well_formed's test, made in
-// the same walk that finds the arguments): such a command is never run.
-bool read_arguments(turn_state &t) {
-    const uint8_t *program = t.r.program.data();
-    int size = program_bytes(t.r);
-    int position = t.r.program_line;
+static_assert(decoded_argument_total == max_command_types, "a decoded command holds every argument");
+constexpr size_t decoded_total = 64;
+static_assert(max_program_size <= UINT16_MAX, "a decoded argument offset takes 16 bits");
+
+inline size_t decoded_slot(int position) {
+    static_assert(decoded_total == 64, "the slot takes six bits");
+    return (static_cast<uint32_t>(position) * 0x9e3779b1u) >> 26;
+}
+
+// Walks the command at the robot's position into d. False when the command
+// is not well formed (command_well_formed's test, made in the same walk
+// that finds the arguments): such a command is never run.
+bool decode_command(const robot &r, int size, int position, decoded_command &d) {
+    const uint8_t *program = r.program.data();
     if (!command_framed(program, size, position)) return false;
     int end = position + 1 + program[position]; // one past the last argument byte
-    int wanted = encoded_counts.count[command_number(program, position)];
+    int number = command_number(program, position);
+    int wanted = encoded_counts.count[number];
     int argument = first_argument(position);
     for (int i = 0; i < wanted; i++) {
         if (argument >= end) return false;
         int next = next_argument(program, argument);
         if (next > end) return false;
         if (argument_is_string(program, argument) && program[next - 1] != 0) return false;
-        t.arguments[i] = argument;
+        d.arguments[i] = static_cast<uint16_t>(argument);
         argument = next;
     }
-    t.argument_count = wanted;
-    t.position = position;
+    d.position = position;
+    d.size = size;
+    d.number = static_cast<uint8_t>(number);
+    d.count = static_cast<uint8_t>(wanted);
     return true;
+}
+
+// The command at the robot's position, walked the first time it runs and
+// remembered by the robot until its program or labels change; null when it
+// is not well formed. Its arguments are copied into the turn, so that a
+// command which drops the robot's memos reads its own as they were.
+const decoded_command *read_arguments(turn_state &t) {
+    robot &r = t.r;
+    int size = program_bytes(r);
+    int position = r.program_line;
+    if (r.decoded_commands.size() != decoded_total) r.decoded_commands.assign(decoded_total, decoded_command{});
+    decoded_command &d = r.decoded_commands[decoded_slot(position)];
+    if ((d.position != position || d.size != size) && !decode_command(r, size, position, d)) return nullptr;
+    for (int i = 0; i < d.count; i++) t.arguments[i] = d.arguments[i];
+    t.argument_count = d.count;
+    t.position = position;
+    return &d;
 }
 
 // locate_player's own first test, without the call when it holds.
@@ -153,18 +180,23 @@ loop_end command_loop(turn_state &t) {
     robot &r = t.r;
     const bool began_past_cap = w.cycle_work >= cycle_work_cap;
     for (;;) {
-        if (!read_arguments(t)) {
+        if (w.forget_decoded) robot_forget_arguments(r);
+        const decoded_command *d = read_arguments(t);
+        if (!d) {
             // A hostile or damaged program: the robot stops at the command.
             r.run_state = 1;
             return loop_end::end_turn;
         }
-        command_handler handler = command_handler_of(command_number(r.program.data(), t.position));
+        command_handler handler = command_handler_of(d->number);
         t.keeps_prefix = false;
-        command_result result = handler ? handler(t) : command_result::completes;
+        t.still = t.unsure = false;
+        command_result result = command_result::completes;
+        if (handler) result = handler(t);
+        else t.still = true; // a command without effect
         // A command that replaced the world must say so; the check keeps a
         // handler that forgot from touching freed records.
         if (result == command_result::returns || w.world_reloaded) return loop_end::leave;
-        if (!in_place(t) && (record_freed(t) || !follow_displaced(t))) return loop_end::leave;
+        if (!t.still && !in_place(t) && (record_freed(t) || !follow_displaced(t))) return loop_end::leave;
         if (result == command_result::ends_turn) return loop_end::end_turn;
 
         if (!t.keeps_prefix) {
@@ -181,7 +213,7 @@ loop_end command_loop(turn_state &t) {
             return loop_end::end_turn;
         }
         if (t.moved) compute_blocked(w, t.x, t.y, t.id, t.blocked);
-        if (!player_in_place(w)) locate_player(w);
+        if (!t.still && !player_in_place(w)) locate_player(w);
         if (!t.keeps_prefix) t.count++;
         if (t.count >= w.commands || t.turn_over || cycle_budget_spent(t, began_past_cap))
             return loop_end::end_turn;

@@ -70,9 +70,14 @@ void robot_free_contents(robot &r) {
     r.program_size = 0;
     r.argument_memos.clear();
     r.argument_memos.shrink_to_fit();
+    r.decoded_commands.clear();
+    r.decoded_commands.shrink_to_fit();
 }
 
-void robot_forget_arguments(robot &r) { r.argument_memos.clear(); }
+void robot_forget_arguments(robot &r) {
+    r.argument_memos.clear();
+    r.decoded_commands.clear();
+}
 
 void robot_free(robot *r) {
     if (!r) return;

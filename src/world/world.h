@@ -67,10 +67,25 @@ struct argument_memo {
     uint8_t plain = 0;     // the text needs no interpolation
     uint8_t named = 0;     // a counter name for the named operations only
                            // (a built-in counter or a string takes it)
+    int8_t local = -1;     // ... and of those, the robot's local counter slot
     int32_t target = -1;   // a label: where it leads (label_lookup's result)
     uint32_t epoch = 0;    // a counter: the world's counter_epoch when looked up
     int32_t count = -1;    // ... and its counter_count then, when it was absent
     counter *found = nullptr; // a counter: the list's counter of that name
+};
+
+// What the interpreter's walk over one command of a robot's program found,
+// so that a loop walks each command once: where its encoded arguments
+// start, its number and where the next command starts. Only well-formed
+// commands are kept. Dropped with the argument memos.
+constexpr int decoded_argument_total = 17; // the most encoded arguments a command has
+struct decoded_command {
+    int32_t position = -1; // the command's offset in the program; -1 unused
+    int32_t size = 0;      // the program's size when it was walked
+    int32_t next = 0;      // the next command's offset
+    uint8_t number = 0;    // the command's number
+    uint8_t count = 0;     // its encoded arguments
+    uint16_t arguments[decoded_argument_total] = {};
 };
 
 struct robot {
@@ -98,8 +113,10 @@ struct robot {
     int32_t stack_depth;
     std::vector<int32_t> stack;
     int32_t local_counters[local_counter_total];
-    // Run time only, never stored: see argument_memo. Empty until used.
+    // Run time only, never stored: see argument_memo and decoded_command.
+    // Empty until used.
     std::vector<argument_memo> argument_memos;
+    std::vector<decoded_command> decoded_commands;
 };
 
 struct scroll {
@@ -332,6 +349,10 @@ struct world {
     // counters were cleared.
     uint64_t variable_bytes = 0;
     int32_t memory_error_reported = 0;
+    // For checking the interpreter only: when set, every robot forgets what
+    // it decoded and remembered of its program before each command, so that
+    // a run can be compared with one that keeps it. Never set in play.
+    uint8_t forget_decoded = 0;
 };
 
 // The run's world record, from start-up to shutdown (null outside them).
