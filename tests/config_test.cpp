@@ -312,3 +312,37 @@ TEST_F(ConfigTest, UnknownArgumentsAreReportedAndTheRestApplied) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(c.vtl_speed, 5);
 }
+
+// Every key, of the table and of our own, says what it accepts, so that a
+// key added later cannot go unchecked on the command line.
+TEST(ConfigValues, EveryKeyHasARuleAndTheRulesTellGoodFromBad) {
+    for (const config_key &k : config_key_table()) EXPECT_TRUE(config_key_has_value_rule(k.name)) << k.name;
+    for (const config_key &k : automation_key_table()) EXPECT_TRUE(config_key_has_value_rule(k.name)) << k.name;
+    const struct {
+        const char *key, *value;
+        bool good;
+    } cases[] = {
+        {"fullscreen", "1", true},          {"fullscreen", "yes", false},
+        {"music_volume", "8", true},        {"music_volume", "9", false},
+        {"vtl_speed", "3x", false},         {"force_resolution", "800,600", true},
+        {"force_resolution", "800", false}, {"force_resolution", "800x600", true},
+        {"joy!axis!", "273, 274", true},    {"joy!axis!", "273", false},
+        {"modplug_resample_mode", "FIR", true}, {"resample_mode", "fir", false},
+        {"disassemble_base", "16", true},   {"disassemble_base", "12", false},
+        {"random_seed", "42", true},        {"random_seed", "-1", false},
+        {"startup_file", "any name.vtl", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(config_value_problem(c.key, c.value).empty(), c.good) << c.key << "=" << c.value;
+}
+
+// A bare word that is no key names the world; a bare key still means key=1.
+TEST(ConfigValues, ABareWordNamesTheWorld) {
+    config_record c;
+    config_defaults(c);
+    const char *argv[] = {"vantorel", "fullscreen", "caves/deep.vtl", "vtl_speed=2"};
+    std::vector<std::string> given = config_read_args(c, 4, argv);
+    EXPECT_EQ(c.fullscreen, 1);
+    EXPECT_STREQ(c.startup_file, "caves/deep.vtl");
+    EXPECT_EQ(given, (std::vector<std::string>{"fullscreen", "startup_file", "vtl_speed"}));
+}

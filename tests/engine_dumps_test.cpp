@@ -2,7 +2,12 @@
 // counters and strings, in the exact form docs/automation.md gives.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include "counters/counter_dump.h"
+#include "robots/robot_dump.h"
 #include "counters/strings.h"
 #include "engine_support.h"
 #include "program/script.h"
@@ -58,6 +63,52 @@ TEST(Dumps, ScriptCommandsTakeAFileName) {
     EXPECT_EQ(ops[1].text, "/tmp/c.txt");
     EXPECT_FALSE(script_parse("s.txt", "board\n", ops, message));
     EXPECT_EQ(message, "s.txt:1: board expects a file name (board FILE)");
+}
+
+// The three world dumps replace only regular files (through a link, the
+// file it leads to): a FIFO, a device node or a dangling link is refused
+// without waiting or writing, and a file of the user's named like the
+// dump with ".part" is not touched.
+TEST(Dumps, EveryDumpReplacesOnlyARegularFile) {
+    engine_world e;
+    e.load("movement.txt");
+    using writer = int (*)(const world &, const char *);
+    const std::pair<const char *, writer> dumps[] = {
+        {"board", write_board_dump}, {"counters", write_counters_dump}, {"robots", write_robots_dump}};
+    for (const auto &[name, write] : dumps) {
+        fs::path dir = e.dir.path / name;
+        fs::create_directory(dir);
+        fs::path pipe = dir / "pipe", dangling = dir / "dangling", linked = dir / "linked",
+                 real = dir / "real.txt", dump = dir / "dump.txt", part = dir / "dump.txt.part";
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        fs::create_symlink(dir / "nowhere.txt", dangling);
+        std::ofstream(real) << "old";
+        fs::create_symlink(real, linked);
+        std::ofstream(part) << "mine";
+
+        EXPECT_EQ(write(e.w, pipe.c_str()), -1) << name;
+        EXPECT_TRUE(fs::is_fifo(pipe)) << name;
+        EXPECT_EQ(write(e.w, dangling.c_str()), -1) << name;
+        EXPECT_FALSE(fs::exists(dir / "nowhere.txt")) << name;
+        EXPECT_EQ(write(e.w, linked.c_str()), 0) << name;
+        EXPECT_TRUE(fs::is_symlink(linked)) << name;
+        EXPECT_GT(fs::file_size(real), 3u) << name;
+        EXPECT_EQ(write(e.w, dump.c_str()), 0) << name;
+        auto kept = read_file_bytes(part);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "mine") << name;
+        fs::path device = dir / "full";
+        if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) {
+            EXPECT_EQ(write(e.w, device.c_str()), -1) << name;
+            EXPECT_TRUE(fs::is_character_file(device)) << name;
+        }
+        std::vector<std::string> left;
+        for (auto &entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> want = {"dangling", "dump.txt", "dump.txt.part", "linked", "pipe",
+                                         "real.txt"};
+        if (fs::exists(device)) want.insert(want.begin() + 3, "full");
+        EXPECT_EQ(left, want) << name; // no temporary file left behind
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // time, pacing, and the title screen's keys.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include "player_run.h"
 
 using namespace vtl_test;
@@ -321,6 +323,8 @@ TEST(PlayerRun, QuicksaveInCapitalsIsQuickloadedInPlayAndFromTheTitle) {
     EXPECT_EQ(run.screen("title.txt").find(player_glyph), "1,0");
 }
 
+// The box keeps its short text; the error stream names the file and the
+// cause, and a headless run whose world would not load fails.
 TEST(PlayerRun, AWorldThatCannotBeLoadedLeavesATitleScreenWhoseMenusWork) {
     player_run run;
     ASSERT_NO_FATAL_FAILURE(run.world("good", world_source("", room(1, "", "X@X\n", 3, 1))));
@@ -329,10 +333,22 @@ TEST(PlayerRun, AWorldThatCannotBeLoadedLeavesATitleScreenWhoseMenusWork) {
     const std::string script = "wait 5\nscreen error.txt\ntap return\nwait 2\n"
                                "screen empty.txt\ntap l\nwait 2\ntype good.vtl\ntap return\n"
                                "wait 5\nscreen loaded.txt\nquit\n";
-    for (const char *name : {"adir", "bad"}) {
+    const struct {
+        const char *name, *box, *cause;
+    } cases[] = {{"adir", "Error loading world", "Error loading world: is a directory"},
+                 {"bad", "Attempt to load non-VTL world.", "Attempt to load non-VTL world."}};
+    for (const auto &c : cases) {
+        const char *name = c.name;
         ASSERT_NO_FATAL_FAILURE(run.play(name, script));
-        ASSERT_EQ(run.status, 0) << run.errors();
-        EXPECT_TRUE(run.screen("error.txt").shows("ERROR:")) << name;
+        ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.errors();
+        std::string path = (run.dir.path / (std::string(name) + ".vtl")).string();
+        EXPECT_NE(run.errors().find("vantorel: ERROR: " + path + ": " + c.cause), std::string::npos)
+            << run.errors();
+        screen_dump shown = run.screen("error.txt");
+        EXPECT_TRUE(shown.shows("ERROR:")) << name;
+        EXPECT_NE(shown.text(11).find(c.box), std::string::npos) << name;
+        EXPECT_EQ(shown.text(11).find(std::string(c.box) + ":"), std::string::npos) << name;
+        EXPECT_EQ(shown.text(11).find(path), std::string::npos) << name;
         EXPECT_FALSE(run.screen("empty.txt").shows("ERROR:")) << name;
         screen_dump loaded = run.screen("loaded.txt");
         EXPECT_EQ(loaded.at(1, 0), U'\u2591') << name; // the good world's title board (floor)

@@ -189,6 +189,12 @@ TEST(RobotAssembler, AuthorsAreToldTheWordFoundAndTheNearestThatFits) {
         {"put c0f gme p00 to north", "a2: 'gme' is not a thing; did you mean 'gem'?"}, // a swap is one slip
         {"color p05", "a1: 'p05' is not a colour (cXY) or a string"},
         {"if \"a\" 5 5 \"x\"", "a2: '5' is not a comparison"},
+        {"take 3 heath", "a2: 'heath' is not an item; did you mean 'healths'?"},
+        // An unknown word where variants want required words: all of them,
+        // though the checker spoke of the count or of one variant's word.
+        {"lockplayer atack", "a1: 'atack' is not 'ns', 'ew' or 'attack'; did you mean 'attack'?"},
+        {"end mdo", "a1: 'mdo' is not 'mod', 'sam' or 'play'; did you mean 'mod'?"},
+        {"end 5", "expected no arguments, got 1"},
         {"gotoo \"x\"", "command 'gotoo' does not exist; did you mean 'goto'?"},
         {"frobnicate", "command 'frobnicate' does not exist"},
         // Counts and the parser's own faults stay as they are.

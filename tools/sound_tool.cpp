@@ -99,7 +99,7 @@ int tool_sound(int argc, char **argv) {
     // Nothing has been mixed yet (the clock has not moved): the capture from
     // here holds the whole sound.
     if (start_capture(out, ticks_ms()) != 0) {
-        std::fprintf(stderr, "vtl sound: cannot write %s: %s\n", out, std::strerror(errno));
+        std::fprintf(stderr, "vtl sound: cannot write %s: %s\n", out, capture_error_text(errno).c_str());
         stop_audio();
         return 1;
     }
@@ -123,6 +123,11 @@ int tool_sound(int argc, char **argv) {
         elapsed = ticks_ms() - start;
     }
     stop_audio();
+    if (int error_number = capture_write_error()) {
+        std::fprintf(stderr, "vtl sound: cannot write %s: %s\n", out,
+                     capture_error_text(error_number).c_str());
+        return 1;
+    }
     std::printf("vtl sound: wrote %u ms to %s\n", elapsed, out);
     return 0;
 }

@@ -16,6 +16,9 @@ struct config_record;
 void start_audio(config_record &config);
 // Closes every stream, finishes a capture file and closes the device.
 void stop_audio();
+// After stop_audio: the errno of a sound capture that started but could not
+// be written to its end (nothing was put in place then), else 0.
+int capture_write_error();
 
 void start_module(const char *name);
 void stop_module();

@@ -2,6 +2,7 @@
 // samples, volumes and switches; each takes audio_lock for its change.
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
 
 #include "audio/audio.h"
@@ -22,6 +23,9 @@ using lock = std::lock_guard<std::mutex>;
 
 constexpr uint32_t sample_clock = 1789682;
 bool quit_hook_set = false;
+// The errno of a capture that failed after it started; one that could not
+// start is told at once instead.
+int capture_error = 0;
 
 int level(int v) { return std::clamp(v, 0, 8); }
 
@@ -63,9 +67,12 @@ void start_audio(config_record &config) {
 
     if (config.automation.headless) {
         // No device: the mixer follows the virtual clock instead.
-        if (start_capture(config.automation.audio_capture, ticks_ms()) != 0)
-            std::fprintf(stderr, "vantorel: cannot write the sound capture %s\n",
-                         config.automation.audio_capture);
+        if (start_capture(config.automation.audio_capture, ticks_ms()) != 0) {
+            std::fprintf(stderr, "vantorel: cannot write the sound capture %s: %s\n",
+                         config.automation.audio_capture, capture_error_text(errno).c_str());
+            // The run goes on (its dumps may still be wanted) but has failed.
+            platform_note_failure(1);
+        }
         set_clock_listener(audio_clock_advanced);
         lock hold(audio_state.audio_lock);
         audio_state.output_running = true;
@@ -81,9 +88,11 @@ void start_audio(config_record &config) {
     }
 }
 
+int capture_write_error() { return capture_error; }
+
 void stop_audio() {
     close_audio();
-    stop_capture();
+    capture_error = stop_capture() != 0 ? errno : 0;
     lock hold(audio_state.audio_lock);
     close_all_streams();
     reset_note_queue_locked();

@@ -2,6 +2,7 @@
 // whose argument list fits them, and encoding the command.
 #include "bytecode/assembler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -298,6 +299,11 @@ int check_command(const parsed_line &line, std::string &message, command_mismatc
             const parsed_arg &arg = line.args[index];
             if (!token_fits(arg.type, accepted)) {
                 fits = false;
+                if (is_command_word_type(accepted) && (found.word_argument < 0 || found.word_argument == index)) {
+                    found.word_argument = index;
+                    if (std::find(found.words.begin(), found.words.end(), accepted) == found.words.end())
+                        found.words.push_back(accepted);
+                }
                 if (!is_command_word_type(accepted) || remembered.empty()) {
                     std::snprintf(buffer, sizeof buffer, "a%d: expected %s, got %s", index + 1,
                                   type_text(accepted).c_str(), type_text(arg.type).c_str());

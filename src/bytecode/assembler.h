@@ -49,6 +49,10 @@ struct command_mismatch {
     bool unknown_command = false;
     int argument = -1;
     uint32_t accepted = 0;
+    // The first argument at which a variant wanted a required word, and the
+    // words wanted there: the checker's message may be about a count instead.
+    int word_argument = -1;
+    std::vector<uint32_t> words;
 };
 int check_command(const parsed_line &line, std::string &message, command_mismatch *mismatch);
 

@@ -37,7 +37,7 @@ int edit_distance(const std::string &a, const std::string &b) {
     return d[n][m];
 }
 
-// The closest candidate close enough to be a slip of the pen: at most one
+// The closest candidate close enough to be a slip of the pen: about one
 // edit in three letters. Ties go to a word with the same first letter,
 // then to the first one offered.
 struct nearest_word {
@@ -51,7 +51,7 @@ struct nearest_word {
         if (!candidate || !*candidate || given.empty()) return;
         std::string word = candidate;
         int d = edit_distance(given, lower(word));
-        int allowed = std::max(1, int(given.size()) / 3);
+        int allowed = std::max(1, (int(given.size()) + 1) / 3);
         if (d == 0 || d > allowed || d >= int(given.size())) return;
         bool same_start = word[0] == given[0];
         if (best.empty() || d < best_distance || (d == best_distance && same_start && !best_same_start)) {
@@ -110,14 +110,31 @@ void explain_mismatch(const parsed_line &line, const command_mismatch &mismatch,
         message += nearest.hint();
         return;
     }
-    int a = mismatch.argument;
+    // An unknown word where variants wanted required words is most likely
+    // a slip of one of them ("lockplayer atack"), even when the checker
+    // speaks of the count or of one variant's word only.
+    int w = mismatch.word_argument;
+    bool about_word = w >= 0 && w < int(line.args.size()) && line.args[size_t(w)].type == type_undef &&
+                      (mismatch.argument < 0 ||
+                       (mismatch.argument == w && is_command_word_type(mismatch.accepted)));
+    int a = about_word ? mismatch.word_argument : mismatch.argument;
     if (a < 0 || a >= int(line.written.size()) || line.written[size_t(a)].empty()) return;
     const std::string &written = line.written[size_t(a)];
     bool quoted = written[0] == '"' || written[0] == '\'';
     nearest_word nearest{quoted ? "" : lower(written)};
-    offer_words_of(mismatch.accepted, nearest);
-    message = "a" + std::to_string(a + 1) + ": " + (quoted ? written : "'" + written + "'") + " is not " +
-              wanted_text(mismatch.accepted) + nearest.hint();
+    std::string wanted;
+    if (about_word) {
+        for (size_t i = 0; i < mismatch.words.size(); i++) {
+            offer_words_of(mismatch.words[i], nearest);
+            if (i > 0) wanted += i + 1 == mismatch.words.size() ? " or " : ", ";
+            wanted += wanted_text(mismatch.words[i]);
+        }
+    } else {
+        offer_words_of(mismatch.accepted, nearest);
+        wanted = wanted_text(mismatch.accepted);
+    }
+    message = "a" + std::to_string(a + 1) + ": " + (quoted ? written : "'" + written + "'") + " is not " + wanted +
+              nearest.hint();
 }
 
 } // namespace vtl

@@ -43,6 +43,14 @@ bool open_display(graphics_state_record &s, config_record &) {
         s.window_width = frame_width;
         s.window_height = frame_height;
     }
+    // Full screen is the desktop's own size, the frame scaled by the largest
+    // whole number that fits it; a mode of another size would show the
+    // frame small in a corner or stretched by the monitor.
+    int desktop_w, desktop_h;
+    if (desktop_size(desktop_w, desktop_h) && device_size_usable(desktop_w, desktop_h)) {
+        s.fullscreen_width = desktop_w;
+        s.fullscreen_height = desktop_h;
+    }
     if (s.fullscreen_width <= 0 || s.fullscreen_height <= 0) {
         s.fullscreen_width = frame_width;
         s.fullscreen_height = frame_height;

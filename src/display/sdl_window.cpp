@@ -5,6 +5,20 @@
 
 namespace vtl {
 
+bool desktop_size(int &width, int &height) {
+    // Once a mode is set the library reports that mode instead: the first
+    // answer is kept.
+    static int known_w = -1, known_h = -1;
+    if (known_w < 0) {
+        const SDL_VideoInfo *info = SDL_GetVideoSurface() ? nullptr : SDL_GetVideoInfo();
+        known_w = info ? info->current_w : 0;
+        known_h = info ? info->current_h : 0;
+    }
+    width = known_w;
+    height = known_h;
+    return width > 0 && height > 0;
+}
+
 void set_window_caption(const char *title, const char *icon_title) {
     SDL_WM_SetCaption(title, icon_title);
 }

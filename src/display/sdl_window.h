@@ -6,6 +6,9 @@
 
 namespace vtl {
 
+// The desktop's size as the video library reports it before the first mode
+// is set; false when it does not know (the dummy driver, old libraries).
+bool desktop_size(int &width, int &height);
 void set_window_caption(const char *title, const char *icon_title);
 void hide_system_cursor();
 void warp_system_pointer(int x, int y);

@@ -116,6 +116,12 @@ int atomic_begin(atomic_file &f, const char *path) {
     }
     int status = settle_target(path, f.target);
     if (status != write_ok) return status;
+    // A write that stays open (a sound capture) must still finish in the
+    // right place after the program has entered another directory.
+    if (f.target[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) f.target = std::string(cwd) + "/" + f.target;
+    }
     if (sweep_dead_temporaries(f.target) < 0) {
         f = atomic_file{};
         return write_failed;

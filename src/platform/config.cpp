@@ -204,22 +204,61 @@ bool config_apply_setting(config_record &config, const char *setting) {
     return apply_clean(config, clean_setting(arg, false), nullptr);
 }
 
-void config_read_args(config_record &config, int argc, const char *const *argv) {
+namespace {
+
+void report_unknown(const char *arg) {
+    std::string key(arg, std::strcspn(arg, "="));
+    if (arg[0] == '-')
+        std::fprintf(stderr, "vantorel: '%s' is not an option; it is ignored (see vantorel --help)\n", arg);
+    else
+        std::fprintf(stderr,
+                     "vantorel: '%s' is not a setting; '%s' is ignored (see vantorel --help)\n",
+                     key.c_str(), arg);
+}
+
+// The table name of the key an applied argument set; the value is checked
+// against what that key accepts.
+std::string check_applied(const char *arg) {
+    char copy[256];
+    std::snprintf(copy, sizeof copy, "%s", arg);
+    std::string text = clean_setting(copy, false);
+    size_t eq = text.find('=');
+    std::string key = text.substr(0, eq);
+    std::string value = eq == std::string::npos ? "1" : text.substr(eq + 1);
+    const config_key *entry = find_config_key(key.c_str());
+    if (!entry) return key;
+    std::string problem = config_value_problem(entry->name, value.c_str());
+    if (!problem.empty())
+        std::fprintf(stderr, "vantorel: %s=%s: %s takes %s\n", key.c_str(), value.c_str(),
+                     key.c_str(), problem.c_str());
+    return entry->name;
+}
+
+} // namespace
+
+std::vector<std::string> config_read_args(config_record &config, int argc,
+                                          const char *const *argv) {
+    std::vector<std::string> given;
     for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
         // Unlike a settings file, the command line says what it did not
         // understand: a misspelt key there is a typing mistake of the user's
         // own that would otherwise start the wrong run without a word. The
         // run goes on, as with any ignored setting.
-        if (config_apply_setting(config, argv[i])) continue;
-        std::string key(argv[i], std::strcspn(argv[i], "="));
-        if (key == argv[i])
-            std::fprintf(stderr, "vantorel: '%s' is not a setting; it is ignored (see vantorel --help)\n",
-                         key.c_str());
-        else
-            std::fprintf(stderr,
-                         "vantorel: '%s' is not a setting; '%s' is ignored (see vantorel --help)\n",
-                         key.c_str(), argv[i]);
+        if (config_apply_setting(config, arg)) {
+            given.push_back(check_applied(arg));
+            continue;
+        }
+        // A bare word that is no key is the world to play, as with
+        // "vantorel caves.vtl".
+        if (arg[0] && arg[0] != '-' && !std::strchr(arg, '=')) {
+            std::snprintf(config.startup_file, sizeof config.startup_file, "%s", arg);
+            given.push_back("startup_file");
+            continue;
+        }
+        report_unknown(arg);
     }
+    return given;
 }
 
 } // namespace vtl

@@ -83,9 +83,16 @@ struct config_key {
 
 void config_defaults(config_record &config);
 void config_read_file(config_record &config, const char *path);
-// Each argument not naming a known key is reported on the error stream by
-// its text and otherwise ignored.
-void config_read_args(config_record &config, int argc, const char *const *argv);
+// Applies the command line. An argument without "=" that is no key names
+// the world to play (startup_file). Arguments naming no key, and values a
+// key does not accept, are reported on the error stream. Returns the table
+// names of the keys the command line set, "startup_file" for a world named.
+std::vector<std::string> config_read_args(config_record &config, int argc,
+                                          const char *const *argv);
+// What a key (by its table name) accepts, when the value is not among it;
+// empty for a value it takes, and for keys of free text.
+std::string config_value_problem(const char *key, const char *value);
+bool config_key_has_value_rule(const char *key);
 // Applies one "key=value" text as a command-line argument would be; false
 // when it names no known key (nothing is changed then).
 bool config_apply_setting(config_record &config, const char *setting);

@@ -6,6 +6,7 @@
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/bounded_read.h"
 #include "platform/paths.h"
@@ -171,6 +172,25 @@ FILE *open_resolved(const char *name, const char *mode) {
     // Names from worlds and robots may lead to a pipe or a device: only
     // regular files are opened, and never so as to wait.
     return open_regular_file(path, mode);
+}
+
+bool absolute_name(const char *name, char *out, size_t out_size) {
+    if (!name || !name[0] || out_size == 0) return false;
+    std::string result;
+    if (name[0] == '/') {
+        result = name;
+    } else {
+        char cwd[4096];
+        if (!::getcwd(cwd, sizeof cwd)) return false;
+        // A name typed in other letter case is found as a world's would be.
+        char found[max_path];
+        struct stat st;
+        const char *use = ::stat(name, &st) != 0 && resolve_path(name, found) == 0 ? found : name;
+        result = std::string(cwd) + "/" + use;
+    }
+    if (result.size() >= out_size) return false;
+    std::memcpy(out, result.c_str(), result.size() + 1);
+    return true;
 }
 
 } // namespace vtl

@@ -45,6 +45,11 @@ FILE *open_resolved(const char *name, const char *mode);
 // new file the form open_resolved would create it under. 0, -1 when a
 // directory part is missing, or a refusal code of check_name.
 int resolve_for_writing(const char *name, char *out);
+// The name as an absolute path, a relative one taken from the working
+// directory (and found there without regard to case when it is not there as
+// written). False, with out untouched, when it does not fit or there is no
+// working directory.
+bool absolute_name(const char *name, char *out, size_t out_size);
 char *read_line(char *buffer, int size, FILE *file);
 long file_length(FILE *file);
 void add_extension(char *name, size_t name_size, const char *extension);

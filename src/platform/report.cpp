@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace vtl {
 
@@ -10,6 +11,7 @@ namespace {
 
 error_reporter connected = nullptr;
 const char *stream_name = nullptr; // the toolkit's, when it runs
+void (*file_failure_listener)(const char *path) = nullptr;
 
 constexpr const char *level_titles[] = {" WARNING: ", " ERROR: ", " FATAL ERROR: ",
                                         " CRITICAL ERROR: "};
@@ -58,6 +60,28 @@ int report_error(const char *message, int level, int choices, int code) {
     // Nothing of the platform has started that would need shutting down.
     if (choice == choice_exit) std::exit(-1);
     return choice;
+}
+
+void set_file_failure_listener(void (*listener)(const char *path)) {
+    file_failure_listener = listener;
+}
+
+int report_file_failure(const char *path, const char *box_text, const char *text, int level,
+                        int choices, int code) {
+    std::string line = stream_name ? std::string(stream_name) + ": "
+                                   : std::string("vantorel:") + error_level_title(level);
+    if (path && path[0]) line += std::string(path) + ": ";
+    line += text;
+    if (code != 0 && !stream_name) {
+        char debug[32];
+        std::snprintf(debug, sizeof debug, " (debug code %xh)", code);
+        line += debug;
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    if (file_failure_listener) file_failure_listener(path);
+    if (!connected) return enter_choice(usable_choices(choices));
+    return connected(box_text, level, choices, code);
 }
 
 } // namespace vtl

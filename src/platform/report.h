@@ -19,6 +19,15 @@ void set_error_reporter(error_reporter box);
 // Exit taken there ends the process).
 int report_error(const char *message, int level, int choices, int code);
 
+// A file could not be read for the player: the error stream gets the file
+// and the whole cause ("vantorel: ERROR: PATH: TEXT (debug code ...)"), whatever the box shows,
+// because the box has no room for a path; then the failure listener (the
+// program's, which decides whether the run has failed) hears of it, and
+// the box shows box_text.
+int report_file_failure(const char *path, const char *box_text, const char *text, int level,
+                        int choices, int code);
+void set_file_failure_listener(void (*listener)(const char *path));
+
 // The allowed choices as the box offers them: nothing becomes OK.
 int usable_choices(int choices);
 // The choice Enter takes: OK, else Retry, else Fail, else Exit.

@@ -70,6 +70,8 @@ void save_game(world &w, bool ask) {
         show_pointer();
         if (choose_file_to_save(&w, save_extensions, name, "Save game", true) != 0) return;
         add_extension(name, sizeof name, ".sav");
+        // Restoring enters the save's directory; a quickload must still find it.
+        absolute_name(name, name, sizeof name);
         set_program_name(curr_sav, name);
     }
     world_save_game(w, curr_sav, is_faded() ? 1 : 0);
@@ -117,6 +119,7 @@ after_key play_key(world &w, int key, int &fade_in) {
         char name[chooser_name_size] = "";
         if (choose_file_to_open(&w, save_extensions, name, "Choose game to restore", true) != 0)
             break;
+        absolute_name(name, name, sizeof name);
         if (restore_game(w, name, true, fade_in) != 0) return after_key::restore_failed;
         break;
     }

@@ -303,16 +303,29 @@ int run_quit(const script_op &) { platform_quit(0); }
 
 // Dumps name their file relative to the directory the player started in, so
 // that a world changing the working directory does not move them.
+// Dumps go through the atomic writer, which refuses anything but a regular
+// file (or a link to one) with EINVAL.
 int run_dump(const script_op &op, int (*write)(const char *)) {
-    if (write(op.text.c_str()) != 0)
-        std::fprintf(stderr, "vantorel: script line %d: cannot write '%s'\n", op.line,
-                     op.text.c_str());
+    errno = 0;
+    if (write(op.text.c_str()) == 0) return 0;
+    int saved = errno;
+    std::string why = saved == EINVAL ? "not a regular file"
+                      : saved == 0   ? "no board is loaded"
+                                     : std::strerror(saved);
+    std::fprintf(stderr, "vantorel: script line %d: cannot write '%s': %s\n", op.line,
+                 op.text.c_str(), why.c_str());
     return 0;
 }
 int run_screen(const script_op &op) { return run_dump(op, write_screen_text); }
 int run_screenshot(const script_op &op) { return run_dump(op, write_screenshot); }
 int run_framebuffer(const script_op &op) { return run_dump(op, write_framebuffer_png); }
-int write_game_board(const char *path) { return game ? write_board_dump(*game, path) : -1; }
+int write_game_board(const char *path) {
+    if (!game || !game->active_board) {
+        errno = 0; // the message says no board is loaded
+        return -1;
+    }
+    return write_board_dump(*game, path);
+}
 int write_game_counters(const char *path) { return game ? write_counters_dump(*game, path) : -1; }
 int run_board(const script_op &op) { return run_dump(op, write_game_board); }
 int run_counters(const script_op &op) { return run_dump(op, write_game_counters); }

@@ -3,20 +3,24 @@
 // run must choose its video driver before the library starts.
 #include "program/startup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/config.h"
 #include "platform/paths.h"
 #include "input/event_pump.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/report.h"
 #include "platform/version.h"
 #include "program/script.h"
 #include "program/title_screen.h"
 #include "audio/audio.h"
+#include "audio/capture.h"
 #include "counters/builtin_counters.h"
 #include "display/palette.h"
 #include "display/text_screen.h"
@@ -43,22 +47,63 @@ void change_dir(const char *dir) {
     if (dir[0] && ::chdir(dir) != 0) std::fprintf(stderr, "vantorel: cannot enter %s\n", dir);
 }
 
-void read_settings(config_record &settings, int argc, char **argv) {
+// The keys the command line set.
+std::vector<std::string> read_settings(config_record &settings, int argc, char **argv) {
     dir_part(resource_path(resource_config), config_dir, sizeof config_dir);
     change_dir(config_dir);
     config_defaults(settings);
     config_read_file(settings, resource_path(resource_config));
-    config_read_args(settings, argc, argv);
+    std::vector<std::string> given = config_read_args(settings, argc, argv);
     change_dir(startup_dir);
+    return given;
 }
 
-// A relative startup world missing from the working directory is looked
-// for beside the program, where the bundled world is installed.
-void find_startup_world() {
-    if (curr_file[0] == 0 || curr_file[0] == '/' || path_exists(curr_file) || !config_dir[0])
-        return;
-    std::string beside = std::string(config_dir) + "/" + curr_file;
-    if (path_exists(beside.c_str())) set_program_name(curr_file, beside.c_str());
+bool given(const std::vector<std::string> &keys, const char *key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// Where the player plays from, and what a failed load of which world means.
+bool headless_run = false;
+char named_world[512]; // the world the command line named, made absolute
+
+void make_absolute(char *field, size_t size) {
+    if (field[0]) absolute_name(field, field, size);
+}
+
+// Names the user typed mean what they meant where they were typed: the
+// working directory changes to each world's, so the world and save names
+// are made absolute now. (The script and the sound capture are opened
+// before any world loads; the script makes its dump names absolute.) A
+// relative startup world missing here is looked for beside the program,
+// where the bundled world is installed. The built-in save name stays
+// relative: a quicksave is written beside the world played.
+void settle_user_names(config_record &settings, const std::vector<std::string> &keys) {
+    set_program_name(curr_file, settings.startup_file);
+    if (curr_file[0] && curr_file[0] != '/' && !path_exists(curr_file) && config_dir[0]) {
+        std::string beside = std::string(config_dir) + "/" + curr_file;
+        if (path_exists(beside.c_str())) set_program_name(curr_file, beside.c_str());
+    }
+    make_absolute(curr_file, sizeof curr_file);
+    set_program_name(curr_sav, settings.save_file);
+    config_record defaults;
+    config_defaults(defaults);
+    if (given(keys, "save_file") || std::strcmp(settings.save_file, defaults.save_file) != 0)
+        make_absolute(curr_sav, sizeof curr_sav);
+    named_world[0] = 0;
+    if (given(keys, "startup_file")) set_program_name(named_world, curr_file);
+}
+
+// Runs after the audio's own quit hook has finished the capture.
+void report_capture_failure() {
+    int error_number = capture_write_error();
+    if (!error_number || !game) return;
+    std::fprintf(stderr, "vantorel: cannot write the sound capture %s: %s\n",
+                 game->config.automation.audio_capture, capture_error_text(error_number).c_str());
+    platform_note_failure(1);
+}
+
+void note_file_failure(const char *path) {
+    if (load_failure_fails_run(path)) platform_note_failure(1);
 }
 
 // "--help" and "--version" as the only argument are answered before
@@ -71,17 +116,22 @@ bool answer_question(int argc, char **argv) {
         return true;
     }
     if (arg != "--help" && arg != "-h") return false;
-    std::printf("usage: vantorel [KEY=VALUE ...]\n"
+    std::printf("usage: vantorel [WORLD.vtl] [KEY=VALUE ...]\n"
                 "       vantorel --help | --version\n"
-                "Plays the world named by the startup_file setting (hollows.vtl by default).\n"
+                "Plays WORLD.vtl, or the world named by the startup_file setting (hollows.vtl\n"
+                "by default). A word without '=' that is no setting key names the world.\n"
                 "Each KEY=VALUE is a setting, applied after config.txt beside the program;\n"
                 "docs/settings.md describes every key. Examples:\n"
-                "  vantorel startup_file=caves.vtl vtl_speed=2\n"
+                "  vantorel caves.vtl vtl_speed=2\n"
                 "  vantorel headless=1 input_script=run.txt    a scripted run without a window\n");
     return true;
 }
 
 } // namespace
+
+bool load_failure_fails_run(const char *path) {
+    return headless_run || (path && named_world[0] && std::strcmp(path, named_world) == 0);
+}
 
 int run_program(int argc, char **argv) {
     if (answer_question(argc, argv)) return 0;
@@ -98,10 +148,11 @@ int run_program(int argc, char **argv) {
     game = new world;
     world_init(*game);
     config_record &settings = game->config;
-    set_program_name(curr_file, "HOLLOWS.VTL");
-    set_program_name(curr_sav, "SAVED.SAV");
     input_reset(); // the settings' pad keys fill the input's pad maps
-    read_settings(settings, argc, argv);
+    std::vector<std::string> keys = read_settings(settings, argc, argv);
+    headless_run = settings.automation.headless != 0;
+    settle_user_names(settings, keys);
+    set_file_failure_listener(note_file_failure);
     build_builtin_index();
 
     if (settings.automation.input_script[0]) {
@@ -120,6 +171,7 @@ int run_program(int argc, char **argv) {
     if (settings.automation.random_seed) random_set_seed(settings.automation.random_seed);
 
     platform_init(settings);
+    platform_on_quit(report_capture_failure); // before start_audio adds its own
     install_platform_input_services(display_input_services());
     install_robots();
     open_joysticks();
@@ -130,10 +182,7 @@ int run_program(int argc, char **argv) {
         set_pointer_cell(39, 12);
         set_cursor_shape(cursor_hidden);
         reset_scroll_colors(*game);
-        set_program_name(curr_file, settings.startup_file);
-        set_program_name(curr_sav, settings.save_file);
         game->speed = game->config_speed = settings.vtl_speed;
-        find_startup_world();
         title_screen(*game);
         fade_out_gradual();
     } else {

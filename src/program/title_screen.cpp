@@ -44,8 +44,10 @@ void play_board_music(world &w) {
 void restore_from_title(world &w) {
     show_pointer();
     char name[chooser_name_size] = "";
-    if (choose_file_to_open(&w, save_extensions, name, "Choose game to restore", true) == 0)
+    if (choose_file_to_open(&w, save_extensions, name, "Choose game to restore", true) == 0) {
+        absolute_name(name, name, sizeof name);
         enter_game_common(w, enter_restore, name);
+    }
 }
 
 void play_from_title(world &w) {
@@ -138,6 +140,8 @@ void choose_title_world(world &w) {
     show_pointer();
     char name[chooser_name_size] = "";
     if (choose_file_to_open(&w, world_extensions, name, "Load World", true) != 0) return;
+    // Loading enters the world's directory; "Play world" must still find it.
+    absolute_name(name, name, sizeof name);
     set_program_name(curr_file, name);
     title_load_world(w, curr_file);
 }
@@ -146,10 +150,14 @@ void title_screen(world &w) {
     int fade_in = 1;
     clear_to_title_blank();
     read_program_settings(w, "title.cnf");
-    if (path_exists(curr_file))
-        title_load_world(w, curr_file);
-    else
+    // A world the run needs is loaded even when missing, so that the
+    // failure is reported; a missing one then leaves the chooser open.
+    bool present = path_exists(curr_file);
+    if (present || load_failure_fails_run(curr_file)) {
+        if (title_load_world(w, curr_file) != 0 && !present) choose_title_world(w);
+    } else {
         choose_title_world(w);
+    }
     for (;;) {
         if (fade_in) {
             set_pointer_x(320);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bytecode/disassembler.h"
+#include "platform/atomic_write.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -84,16 +85,7 @@ std::string robots_dump_text(const world &w) {
 int write_robots_dump(const world &w, const char *path) {
     if (!path) return -1;
     std::string text = robots_dump_text(w);
-    std::string temporary = std::string(path) + ".part";
-    std::FILE *f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return -1;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok || std::rename(temporary.c_str(), path) != 0) {
-        std::remove(temporary.c_str());
-        return -1;
-    }
-    return 0;
+    return write_file_atomically(path, text.data(), text.size()) == write_ok ? 0 : -1;
 }
 
 } // namespace vtl

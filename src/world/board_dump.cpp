@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/atomic_write.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -57,11 +58,7 @@ std::string board_dump_text(const world &w) {
 int write_board_dump(const world &w, const char *path) {
     if (!w.active_board || !path) return -1;
     std::string text = board_dump_text(w);
-    std::FILE *f = std::fopen(path, "wb");
-    if (!f) return -1;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0) ok = false;
-    return ok ? 0 : -1;
+    return write_file_atomically(path, text.data(), text.size()) == write_ok ? 0 : -1;
 }
 
 } // namespace vtl

@@ -32,17 +32,26 @@ constexpr int save_refuse_code = 0x2101;
 constexpr int newest_version = newest_world_version;
 constexpr int oldest_version = oldest_world_version;
 
-// The toolkit names the file; the player's box has no room for a path.
-void report(const load_options &options, const char *path, const std::string &message, int code) {
+// The toolkit names the file in its one line; the player's box keeps its
+// short text, the error stream naming the file and the cause beside it.
+void report(const load_options &options, const char *path, const std::string &box_text,
+            const std::string &text, int code) {
     if (!options.report) return;
-    std::string text = options.name_file && path ? std::string(path) + ": " + message : message;
-    report_error(text.c_str(), error_error, choice_ok, code);
+    if (options.name_file) {
+        std::string line = path ? std::string(path) + ": " + text : text;
+        report_error(line.c_str(), error_error, choice_ok, code);
+        return;
+    }
+    report_file_failure(path, box_text.c_str(), text.c_str(), error_error, choice_ok, code);
+}
+
+void report(const load_options &options, const char *path, const std::string &message, int code) {
+    report(options, path, message, message, code);
 }
 
 void report_damage(const load_options &options, const char *path, const std::string &why) {
     std::string message = "Error loading world";
-    if (!why.empty()) message += ": " + why;
-    report(options, path, message, load_error_code);
+    report(options, path, message, why.empty() ? message : message + ": " + why, load_error_code);
 }
 
 // Everything a world file holds, parsed but not yet installed.
@@ -493,13 +502,10 @@ int world_load(world *w, const char *path, int is_save, int *faded, const load_o
     int status = name ? read_regular_file(name, max_world_file_bytes, data) : file_cannot_open;
     if (status != file_ok) {
         int saved = errno;
-        std::string message = "Error loading world";
-        // A file that is simply not there keeps the player's plain message;
-        // the toolkit, naming the file, always says why.
         if (!name) saved = ENOENT;
-        if (options.name_file || (name && (status != file_cannot_open || saved != ENOENT)))
-            message += ": " + file_status_text(status, max_world_file_bytes, saved);
-        report(options, path, message, load_error_code);
+        std::string message = "Error loading world";
+        report(options, path, message,
+               message + ": " + file_status_text(status, max_world_file_bytes, saved), load_error_code);
         return 1;
     }
     return world_load_memory(w, data.data(), data.size(), path, is_save, faded, options);

@@ -16,14 +16,14 @@ printf 'wait 5\nquit\n' > ok.txt
 
 # Arguments that are no setting are named on the error stream, and the run
 # goes on with the rest; --help and --version answer and start nothing.
-"$PLAYER" headless=1 input_script=ok.txt headles=1 junk > out.txt 2> err.txt || fail "unknown settings exited $?"
+"$PLAYER" headless=1 input_script=ok.txt headles=1 -junk > out.txt 2> err.txt || fail "unknown settings exited $?"
 grep -qx "vantorel: 'headles' is not a setting; 'headles=1' is ignored (see vantorel --help)" err.txt ||
     fail "misspelt key not reported: $(cat err.txt)"
-grep -qx "vantorel: 'junk' is not a setting; it is ignored (see vantorel --help)" err.txt ||
-    fail "bare word not reported: $(cat err.txt)"
+grep -qx "vantorel: '-junk' is not an option; it is ignored (see vantorel --help)" err.txt ||
+    fail "unknown option not reported: $(cat err.txt)"
 [ "$(wc -l < err.txt)" -eq 2 ] || fail "known settings were reported too: $(cat err.txt)"
 env -u DISPLAY "$PLAYER" --help > out.txt 2> err.txt || fail "--help exited $?"
-grep -q "^usage: vantorel \[KEY=VALUE ...\]" out.txt || fail "--help printed: $(cat out.txt)"
+grep -q "^usage: vantorel \[WORLD.vtl\] \[KEY=VALUE ...\]" out.txt || fail "--help printed: $(cat out.txt)"
 grep -q "docs/settings.md" out.txt || fail "--help does not point at the settings"
 [ -s err.txt ] && fail "--help wrote to stderr: $(cat err.txt)"
 env -u DISPLAY "$PLAYER" --version > out.txt 2> err.txt || fail "--version exited $?"

@@ -61,9 +61,12 @@ player=$1
 printf 'leak:libX11.so\n' > lsan.supp
 export LSAN_OPTIONS="suppressions=$PWD/lsan.supp"
 mkdir -p nodir.vtl
-SDL_VIDEODRIVER=x11 "$player" startup_file=nodir.vtl > win_out.txt 2> win_err.txt &
+SDL_VIDEODRIVER=x11 "$player" nodir.vtl > win_out.txt 2> win_err.txt &
 pid=$!
-sleep 2
+# The load failure is reported just before the box waits.
+i=0
+while [ $i -lt 100 ] && ! grep -q "nodir.vtl" win_err.txt; do sleep 0.1; i=$((i + 1)); done
+sleep 0.5
 kill -0 $pid 2>/dev/null || { echo "window ended early: $(cat win_err.txt)"; exit 1; }
 kill -TERM $pid
 i=0
@@ -75,7 +78,17 @@ done
 wait $pid
 echo $? > win_rc.txt
 INSIDE
-    xvfb-run -a -s "-screen 0 800x600x24" sh inside.sh "$PLAYER" || fail "window run: $(cat win_err.txt 2>/dev/null)"
-    [ "$(cat win_rc.txt)" = 0 ] || fail "window run ended by SIGTERM exited $(cat win_rc.txt)"
+    # A virtual server that loses the race to start on a loaded machine
+    # refuses its first clients: try again.
+    ok=0
+    for attempt in 1 2 3; do
+        rm -f win_rc.txt
+        if xvfb-run -a -s "-screen 0 800x600x24" sh inside.sh "$PLAYER"; then ok=1; break; fi
+        echo "attempt $attempt: $(cat win_err.txt 2>/dev/null)"
+    done
+    [ $ok -eq 1 ] || fail "window run: $(cat win_err.txt 2>/dev/null)"
+    # The world named on the command line did not load: status 1 (the
+    # signal itself ends the run as a normal end would).
+    [ "$(cat win_rc.txt)" = 1 ] || fail "window run ended by SIGTERM exited $(cat win_rc.txt)"
 fi
 echo "signals: ok"
