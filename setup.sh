@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets up a Debian machine for Vantorel and builds it.
 #   ./setup.sh            install what is missing, build (build/)
-#   ./setup.sh run [k=v]  ... then run the player with those settings
+#   ./setup.sh run [WORLD.vtl] [k=v]  ... then run the player (on that world)
+#                         with those settings
 #   ./setup.sh test       ... then build with sanitizers too and run every test
 #   ./setup.sh handheld   ... then make the handheld's device folder
 set -eu

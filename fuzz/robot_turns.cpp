@@ -76,11 +76,13 @@ goto "#return"
 end
 )";
 
-// Commands that open modal windows or read files are turned into empty
-// lines: in a fuzzer they would wait for keys or touch the disk.
+// Commands that open modal windows, read files or fade the screen (frames
+// paced by the clock) are turned into empty lines: in a fuzzer they would
+// wait for keys, touch the disk or sleep. So are block copies that name a
+// file ("@NAME"): they would write image files where the fuzzer runs.
 bool modal_or_file(int number) {
-    static constexpr uint8_t numbers[] = {38, 39,  43,  45,  49,  103, 104, 105, 109, 111,
-                                          116, 117, 145, 157, 200, 216, 222, 226, 232};
+    static constexpr uint8_t numbers[] = {38,  39,  43,  45,  49,  103, 104, 105, 109, 111, 116,
+                                          117, 145, 157, 200, 213, 214, 216, 222, 226, 232};
     for (uint8_t n : numbers)
         if (n == number) return true;
     return false;
@@ -91,7 +93,8 @@ void neutralise(std::vector<uint8_t> &program) {
     uint8_t *p = program.data();
     for (int pos = 1; pos > 0 && pos < size - 1;) {
         if (!command_framed(p, size, pos)) break;
-        if (modal_or_file(p[pos + 1])) p[pos + 1] = 47;
+        bool block = p[pos + 1] == 201 || p[pos + 1] == 243;
+        if (modal_or_file(p[pos + 1]) || (block && std::memchr(p + pos + 2, '@', p[pos] - 1))) p[pos + 1] = 47;
         pos = pos + p[pos] + 2;
     }
 }

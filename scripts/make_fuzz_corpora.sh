@@ -101,4 +101,78 @@ tunes += re.findall(r'play "([^"]*)"', text)
 for i, t in enumerate(tunes):
     open(os.path.join(d, "notes_%02d" % i), "wb").write(b"\2" + t.encode())
 PY
+# image_section: the sections a robot saves from every kind of layer of a
+# small board (robots, a sign, a sensor, the player on floor), cut by the
+# player itself, and one in the old header's form written here.
+rm -rf "$corpus/image_section" && mkdir -p "$corpus/image_section"
+cat > "$tmp/sections.txt" <<'WORLD'
+world "sections"
+start_board 1
+board 0 "title"
+  size 3 1
+  legend
+    . = Floor 7
+  end
+  map
+...
+end
+board 1 "room"
+  size 8 3
+  overlay_mode 1
+  legend
+    . = Floor 0x07
+    @ = Player 0x1b 0 / Floor 0x07
+    R = Robot 0x0f 1
+    r = Robot 0x1e 2
+    s = Sign 0x0e 1
+    S = Sensor 0x03 1
+    g = Gem 0x0a
+  end
+  map
+R.sg..r.
+..S...@.
+g.......
+  overlay_legend
+    . = 32 0x07
+    a = 97 0x1f
+  end
+  overlay_map
+.aa.....
+....a...
+........
+  robot 1
+    name "cutter"
+    source
+      write overlay c1f "cut" at 2 2
+      set "vch3,0" 65
+      copy block 0 0 8 3 to "@board.vtm" 0
+      copy block 0 0 8 3 to "@shown.vtm" 1
+      copy block 1 0 3 2 to "@small.vtm" 0
+      copy overlay block 0 0 8 3 to "@overlay.vtm" 0
+      copy overlay block "#0" "#0" 6 2 to "@vlayer.vtm" 0
+      end
+    endsource
+  end
+  robot 2
+    name "other"
+    source
+      end
+    endsource
+  end
+  scroll 1
+    line "a sign"
+  end
+  sensor 1
+    name "trap"
+    target "cutter"
+  end
+end
+WORLD
+"$build/vtl" build "$tmp/sections.txt" -o "$tmp/sections.vtl"
+printf 'wait 5\ntap p\nwait 5\nquit\n' > "$tmp/run.txt"
+(cd "$tmp" && "$build/vantorel" headless=1 random_seed=1 startup_file=sections.vtl input_script=run.txt >/dev/null)
+for f in "$tmp"/*.vtm "$tmp"/*.VTM; do
+    [ -f "$f" ] && cp "$f" "$corpus/image_section/$(basename "$f" | tr 'A-Z' 'a-z')"
+done
+printf 'VTMX\002\001\0\0\0\0\0\0\0\0\0\0\005A\017\0\0\007\017\0\007\0\0\007' > "$corpus/image_section/old_header.vtm"
 echo "seed corpora written under $corpus"

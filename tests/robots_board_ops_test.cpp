@@ -9,7 +9,7 @@
 #include "platform/random.h"
 #include "robot_board_support.h"
 #include "robots/board_ops.h"
-#include "robots/board_slots.h"
+#include "world/board_slots.h"
 #include "robots/robot_copy.h"
 #include "world/robot_names.h"
 

@@ -4,7 +4,7 @@
 
 #include "bytecode/codes.h"
 #include "engine/movement.h"
-#include "robots/board_slots.h"
+#include "world/board_slots.h"
 #include "robots/robot_copy.h"
 #include "things/things.h"
 #include "world/cells.h"

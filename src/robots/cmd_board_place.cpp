@@ -9,8 +9,8 @@
 #include "counters/sprites.h"
 #include "engine/movement.h"
 #include "robots/board_ops.h"
-#include "robots/board_seams.h"
 #include "robots/cmd_board.h"
+#include "robots/cmd_graphics.h"
 #include "robots/interpreter.h"
 #include "robots/messages.h"
 #include "things/things.h"
@@ -57,6 +57,7 @@ result cmd_put_dir_of_player(turn_state &t) {
 }
 
 result cmd_put_xy(turn_state &t) {
+    if (argument_code(t, 1) == thing_image_file && argument_raw_text(t, 0)[0] == '@') return cmd_put_image_file(t);
     world &w = t.w;
     int x = argument_value(t, 3), y = argument_value(t, 4);
     int p = argument_color(t, 2);
@@ -66,15 +67,6 @@ result cmd_put_xy(turn_state &t) {
         rel_apply_single(w, t.x, t.y, x, y);
         place_sprite(w, n, argument_color(t, 0), x, y);
         return done;
-    }
-    if (kind == thing_image_file) {
-        const char *file = argument_raw_text(t, 0);
-        if (file[0] == '@') {
-            char name[interp_size];
-            argument_interpolated(t, 0, name);
-            image_file_put(w, name + 1, t.x, t.y, x, y);
-            return done;
-        }
     }
     if (kind > last_placeable) return done;
     rel_apply_single(w, t.x, t.y, x, y);

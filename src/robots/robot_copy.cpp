@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "robots/board_slots.h"
+#include "world/board_slots.h"
 #include "robots/messages.h"
 #include "world/robot_names.h"
 #include "world/world.h"

@@ -26,6 +26,13 @@ for form in sub/zoo.vtl startup_file=sub/zoo.vtl; do
     [ -s robots.txt ] && [ -s counters.txt ] || fail "$form: robots or counters dump missing"
 done
 
+# A save file named on the command line is written where it was typed, not
+# into the world's directory the game entered.
+printf 'wait 5\ntap p\nwait 20\ntap f9\nwait 5\nquit\n' > save.txt
+"$PLAYER" headless=1 input_script=save.txt save_file=q.sav sub/zoo.vtl > out.txt 2> err.txt ||
+    fail "quicksave run exited $?: $(cat err.txt)"
+[ -s q.sav ] || fail "the quicksave is not where save_file was typed: $(find . -iname q.sav)"
+
 "$PLAYER" --help > out.txt || fail "--help exited $?"
 grep -q "^usage: vantorel \[WORLD.vtl\]" out.txt || fail "--help does not name the world: $(cat out.txt)"
 

@@ -1,5 +1,5 @@
 // Finding and making room for a new robot, scroll or sensor on a board.
-#include "robots/board_slots.h"
+#include "world/board_slots.h"
 
 #include <algorithm>
 #include <vector>
