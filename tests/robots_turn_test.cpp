@@ -82,10 +82,10 @@ TEST(RobotTurn, RobotsDumpShowsTheState) {
     auto bw = load_robot_fixture("turn.txt");
     robot_cycle(*bw);
     EXPECT_EQ(dump_line(*bw, "waiter"),
-              "2 name=\"waiter\" x=2 y=0 line=25 command=\"wait 5\" cycle=0 waited=0 run_state=0 "
+              "2 name=\"waiter\" x=2 y=0 line=25 command=\"wait 5\" step=1 cycle=0 waited=0 run_state=0 "
               "locked=0 stack=0 loops=0 walk=0 locals=0");
     EXPECT_EQ(dump_line(*bw, "ender"),
-              "4 name=\"ender\" x=6 y=0 line=0 command=- cycle=0 waited=0 run_state=1 locked=0 "
+              "4 name=\"ender\" x=6 y=0 line=0 command=- step=0 cycle=0 waited=0 run_state=1 locked=0 "
               "stack=0 loops=0 walk=0 locals=0");
 }
 

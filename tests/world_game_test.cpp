@@ -124,6 +124,42 @@ TEST(SaveFile, OpenReadFileIsReopenedAtItsPosition) {
     EXPECT_EQ(std::ftell(g.w.read_file), 120);
 }
 
+// A write file goes on writing where it stood, also one a robot opened to
+// modify in its middle; one that has gone is made anew.
+TEST(SaveFile, OpenWriteFileIsReopenedWhereItStood) {
+    scratch_dir dir;
+    world_holder h;
+    start_game(h, dir.path);
+    fs::current_path(dir.path);
+    write_file_bytes(dir.path / "log.txt", std::vector<uint8_t>(50, 'a'));
+    std::strcpy(h.w.write_file_name, "log.txt");
+    h.w.write_file = std::fopen("log.txt", "r+b");
+    ASSERT_NE(h.w.write_file, nullptr);
+    std::fseek(h.w.write_file, 20, SEEK_SET);
+    ASSERT_EQ(world_save_game(h.w, "game.sav", 0), 0);
+    std::fclose(h.w.write_file);
+    h.w.write_file = nullptr;
+
+    world_holder g;
+    ASSERT_EQ(load_in_effect(g.w, "game.sav", 1, nullptr, quiet_load()), 0);
+    ASSERT_NE(g.w.write_file, nullptr);
+    EXPECT_EQ(std::ftell(g.w.write_file), 20);
+    std::fputc('b', g.w.write_file);
+    std::fclose(g.w.write_file);
+    g.w.write_file = nullptr;
+    std::vector<uint8_t> expected(50, 'a');
+    expected[20] = 'b';
+    EXPECT_EQ(read_file_bytes(dir.path / "log.txt"), expected);
+
+    fs::remove(dir.path / "log.txt");
+    world_holder k;
+    ASSERT_EQ(load_in_effect(k.w, "game.sav", 1, nullptr, quiet_load()), 0);
+    EXPECT_NE(k.w.write_file, nullptr);
+    int made = 0; // new files take capitals
+    for (const auto &e : fs::directory_iterator(dir.path)) made += strcasecmp(e.path().filename().c_str(), "log.txt") == 0;
+    EXPECT_EQ(made, 1);
+}
+
 TEST(SaveFile, HeaderRecognition) {
     scratch_dir dir;
     world_holder h;

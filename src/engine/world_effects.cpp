@@ -67,7 +67,12 @@ void reopen_robot_files(world &w) {
         if (w.read_file) std::fseek(w.read_file, w.read_file_position, SEEK_SET);
     }
     if (w.write_file_name[0] && !w.write_file) {
-        w.write_file = open_resolved(w.write_file_name, "ab");
+        // The save does not say how the file was opened. Opened for update
+        // it writes where it stood, as a file opened to be written or
+        // appended to (which stood at its end) and one opened to be modified
+        // all did; a file no longer there is made anew for appending.
+        w.write_file = open_resolved(w.write_file_name, "r+b");
+        if (!w.write_file) w.write_file = open_resolved(w.write_file_name, "ab");
         if (w.write_file) std::fseek(w.write_file, w.write_file_position, SEEK_SET);
     }
 }

@@ -11,6 +11,8 @@
 #include "counters/counters.h"
 #include "display/palette.h"
 #include "display/screen_mode.h"
+#include "engine/movement.h"
+#include "engine/robot_hooks.h"
 #include "engine/world_effects.h"
 #include "world/world.h"
 #include "world/world_file.h"
@@ -100,6 +102,22 @@ int world_restore_game(world &w, const char *path, int *faded) {
     // What the state clear of a restore resets and a save does not carry.
     w.game_over = 0;
     w.bomb_strength = 1;
+    // The save has no room for a speed a robot set; going back to the
+    // settings' speed makes a restore the same wherever it is made from.
+    w.speed = w.config_speed;
+    w.speed_locked = 0;
+    return 0;
+}
+
+int world_resume_game(world &w, const char *path, int *faded) {
+    // The path may live in a buffer that the restore rewrites.
+    char chosen[file_name_buffer_size];
+    copy_field(chosen, sizeof chosen, path);
+    if (world_restore_game(w, chosen, faded) != 0 || !w.active_board) return 1;
+    start_module(w.active_board->mod_name);
+    copy_field(w.playing_mod, sizeof w.playing_mod, w.active_board->mod_name);
+    locate_player(w);
+    robot_calls().raise_builtin(w, 0, msg_justloaded);
     return 0;
 }
 

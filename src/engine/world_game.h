@@ -19,6 +19,14 @@ int world_start_game(world &w, const char *path, int *faded);
 // was. `faded` receives the save's faded-screen flag.
 int world_restore_game(world &w, const char *path, int *faded);
 
+// Every way into a saved game (a restore or quickload in play or from the
+// title screen, a robot's load) goes through this one, so that each resumes
+// the same game: world_restore_game, then the active board's music, the
+// player found, and "JUSTLOADED" sent to every robot. Nothing the save holds
+// is set afresh. 0 success, 1 failure (reported; the game in progress is
+// kept when the file was refused).
+int world_resume_game(world &w, const char *path, int *faded);
+
 // 0 success, 1 failure (reported): the boards and settings of another world
 // replace the present ones; counters, strings, sprites and the player's
 // supplies stay. The new world's start board becomes the active board. On

@@ -52,14 +52,14 @@ int start_new_game(world &w) {
     return 0;
 }
 
-int restore_game(world &w, enter_kind kind, const char *file) {
-    if (world_restore_game(w, file, nullptr) != 0 || !w.active_board) {
+// The restore every way into a saved game shares; only a restore through
+// the chooser names the quicksave file after it.
+int restore_game(world &w, enter_kind kind, const char *file, int &faded) {
+    if (world_resume_game(w, file, &faded) != 0) {
         fade_out_gradual();
         return 1;
     }
-    play_board_music(w);
     if (kind == enter_restore) set_program_name(curr_sav, file);
-    raise_builtin(w, 0, msg_justloaded);
     return 0;
 }
 
@@ -86,15 +86,20 @@ void enter_game_common(world &w, enter_kind kind, const char *file) {
     else
         clear_notes();
     read_program_settings(w, "game.cnf");
-    int failed = kind == enter_play ? start_new_game(w) : restore_game(w, kind, chosen);
+    int faded = 0;
+    int failed = kind == enter_play ? start_new_game(w) : restore_game(w, kind, chosen, faded);
     if (failed) return;
-    counter_set(w, "TIME", w.active_board->board_time_limit, 0);
-    if (kind == enter_play) clear_notes();
-    locate_player(w);
-    w.restart_x = w.player_x;
-    w.restart_y = w.player_y;
+    // A restored game keeps the time left and the restart position it was
+    // saved with, as a quickload in play does: only a new game sets them.
+    if (kind == enter_play) {
+        counter_set(w, "TIME", w.active_board->board_time_limit, 0);
+        clear_notes();
+        locate_player(w);
+        w.restart_x = w.player_x;
+        w.restart_y = w.player_y;
+    }
     fade_out_gradual();
-    play_game(w, 1);
+    play_game(w, faded ? 0 : 1);
 
     stop_module();
     clear_to_blank();

@@ -70,8 +70,6 @@ void save_game(world &w, bool ask) {
         show_pointer();
         if (choose_file_to_save(&w, save_extensions, name, "Save game", true) != 0) return;
         add_extension(name, sizeof name, ".sav");
-        // Restoring enters the save's directory; a quickload must still find it.
-        absolute_name(name, name, sizeof name);
         set_program_name(curr_sav, name);
     }
     world_save_game(w, curr_sav, is_faded() ? 1 : 0);
@@ -82,12 +80,8 @@ int restore_game(world &w, const char *file, bool remember, int &fade_in) {
     char chosen[file_name_buffer_size];
     copy_field(chosen, sizeof chosen, file);
     int faded = 0;
-    if (world_restore_game(w, chosen, &faded) != 0 || !w.active_board) return 1;
-    start_module(w.active_board->mod_name);
-    copy_field(w.playing_mod, sizeof w.playing_mod, w.active_board->mod_name);
-    locate_player(w);
+    if (world_resume_game(w, chosen, &faded) != 0) return 1;
     if (remember) set_program_name(curr_sav, chosen);
-    raise_builtin(w, 0, msg_justloaded);
     fade_in = faded ? 0 : 1;
     return 0;
 }
@@ -119,7 +113,6 @@ after_key play_key(world &w, int key, int &fade_in) {
         char name[chooser_name_size] = "";
         if (choose_file_to_open(&w, save_extensions, name, "Choose game to restore", true) != 0)
             break;
-        absolute_name(name, name, sizeof name);
         if (restore_game(w, name, true, fade_in) != 0) return after_key::restore_failed;
         break;
     }

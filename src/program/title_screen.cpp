@@ -44,10 +44,8 @@ void play_board_music(world &w) {
 void restore_from_title(world &w) {
     show_pointer();
     char name[chooser_name_size] = "";
-    if (choose_file_to_open(&w, save_extensions, name, "Choose game to restore", true) == 0) {
-        absolute_name(name, name, sizeof name);
+    if (choose_file_to_open(&w, save_extensions, name, "Choose game to restore", true) == 0)
         enter_game_common(w, enter_restore, name);
-    }
 }
 
 void play_from_title(world &w) {
@@ -140,8 +138,6 @@ void choose_title_world(world &w) {
     show_pointer();
     char name[chooser_name_size] = "";
     if (choose_file_to_open(&w, world_extensions, name, "Load World", true) != 0) return;
-    // Loading enters the world's directory; "Play world" must still find it.
-    absolute_name(name, name, sizeof name);
     set_program_name(curr_file, name);
     title_load_world(w, curr_file);
 }

@@ -48,6 +48,8 @@ void robot_line(std::string &out, int id, const robot &r) {
     } else {
         out += " command=?"; // a position at no well-formed command: the robot is stuck there
     }
+    std::snprintf(buf, sizeof buf, " step=%d", r.line_position);
+    out += buf;
     std::snprintf(buf, sizeof buf, " cycle=%d waited=%d run_state=%d locked=%d stack=%d loops=%d walk=%d",
                   r.cycle, r.cycles_waited, r.run_state, r.locked, r.stack_depth, r.loops,
                   r.walk_direction);

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vtl {
 
@@ -58,5 +60,9 @@ void world_place_player(world &w);
 // w.version (2.05 to 2.82; the layout is the same): the toolkit's build, so
 // that a world keeps its version-dependent rules through dump and build.
 int world_save(world &w, const char *path, int is_save, int faded, bool keep_version = false);
+// The bytes world_save would write (as the current format version), without
+// writing them; false with the reason when the world cannot be stored in
+// this format.
+bool world_save_memory(world &w, int is_save, int faded, std::vector<uint8_t> &bytes, std::string &why);
 
 } // namespace vtl
