@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 
@@ -356,6 +357,23 @@ TEST_F(ImageCommands, CopyBlocksSaveEachKindAndPutLoadsIntoEachKind) {
         EXPECT_EQ(into->w.vlayer_chars, reference->w.vlayer_chars) << r.put;
         EXPECT_EQ(into->w.vlayer_colors, reference->w.vlayer_colors) << r.put;
     }
+}
+
+TEST_F(ImageCommands, APipeOrADirectoryNamedAsAnImageIsNeitherWaitedOnNorReplaced) {
+    ASSERT_EQ(::mkfifo((dir.path / "pipe.vtm").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path / "dir.vtm");
+    auto bw = running(section_board, "put \"@pipe.vtm\" image_file p00 0 0\nput \"@dir.vtm\" image_file p00 0 0\n"
+                                     "copy block 0 0 2 2 to \"@pipe.vtm\" 0\ncopy block 0 0 2 2 to \"@dir.vtm\" 0\n"
+                                     "load char set \"pipe.vtm\"\nload palette \"pipe.vtm\"\nset \"after\" 1\n");
+    bytes planes = bw->b().id_plane;
+    vtl::robot_turn(bw->w, 0, -1, -1);
+    EXPECT_EQ(vtl::counter_get(bw->w, "after", 0), 1);
+    EXPECT_EQ(bw->b().id_plane, planes);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.path / "pipe.vtm"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "dir.vtm"));
+    int entries = 0;
+    for (auto &e : std::filesystem::directory_iterator(dir.path)) entries += e.exists();
+    EXPECT_EQ(entries, 2);
 }
 
 TEST_F(ImageCommands, ARobotLoadingAnImageOverItselfEndsItsTurn) {
