@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/charset.h"
 #include "display/gp2x_pixels.h"
 #include "display/screen_mode.h"
 #include "display/text_screen.h"
@@ -203,6 +204,48 @@ TEST_F(gp2x_reference_test, FadesAndUnchangedFramesMatch) {
         expect_reference("faded out", 2);
         fade_in_instant();
         expect_reference("faded in", 3);
+    }
+}
+
+// Frames after the first redraw only what changed: a few cells at a time
+// (runs, scattered cells, the last cell), glyphs edited through the
+// character set and straight in the table, and between them palette, mode
+// and fade changes, with the cursor and pointer moving over it all.
+TEST_F(gp2x_reference_test, FramesWithFewChangesMatchPixelForPixel) {
+    random_screen();
+    expect_reference("first frame", 0);
+    for (int frame = 1; frame < 60; frame++) {
+        switch (next() % 6) {
+        case 0: // a run of cells along a row
+            for (int i = static_cast<int>(next() % screen_cells), n = static_cast<int>(next() % 12); n > 0 && i < screen_cells; n--, i++)
+                gs.cells[i].char_index = static_cast<uint16_t>(next() % glyph_count);
+            break;
+        case 1: // scattered cells, a seventh of the screen, colours too
+            for (int n = 0; n < screen_cells / 7; n++) {
+                text_cell &c = gs.cells[next() % screen_cells];
+                c.fg = static_cast<uint8_t>(next() % 32);
+                if (n % 3 == 0) c.bg = static_cast<uint8_t>(next() % 32);
+            }
+            break;
+        case 2: // a glyph row through the character set, a glyph in the table itself
+            set_glyph_row(gs.cells[next() % screen_cells].char_index % 256, static_cast<int>(next() % glyph_height),
+                          static_cast<uint8_t>(next()));
+            gs.glyph_table[gs.cells[next() % screen_cells].char_index % glyph_count][next() % glyph_height] ^= 0x18;
+            break;
+        case 3: random_colours(); break;
+        case 4:
+            select_screen_mode(static_cast<int>(next() % 4));
+            refresh_palette();
+            break;
+        default: // the last cell, and a fade out or in now and then
+            gs.cells[screen_cells - 1].char_index ^= 1;
+            if (next() % 2) fade_out_instant();
+            else fade_in_instant();
+            break;
+        }
+        expect_reference("few changes", frame);
+        if (HasFailure()) return;
+        expect_reference("nothing changed", frame);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "display/graphics_state.h"
+#include "display/shown_frame.h"
 
 namespace vtl {
 
@@ -23,11 +24,37 @@ struct nibble_table {
     }
 };
 
+// One cell's glyph rows through its colours' table (looked up only when
+// the colours differ from the last cell drawn).
+template <typename Table, typename Lookup>
+struct cell_painter {
+    const graphics_state_record &gs;
+    uint8_t *frame;
+    long pitch;
+    Lookup &table_for;
+    const Table *table = nullptr;
+    int last_bg = -1, last_fg = -1;
+
+    void paint(const text_cell &cell, int row, int column) {
+        if (cell.bg != last_bg || cell.fg != last_fg) {
+            table = table_for(cell.bg, cell.fg);
+            last_bg = cell.bg;
+            last_fg = cell.fg;
+        }
+        const uint8_t *rows = gs.glyph_table[cell.char_index & (glyph_count - 1)];
+        uint8_t *out = frame + row * glyph_height * pitch + column * Table::cell_bytes;
+#pragma GCC unroll 14
+        for (int r = 0; r < glyph_height; r++, out += pitch) table->put(out, rows[r]);
+    }
+};
+
 // Table is a nibble table: cell_bytes wide, put(out, bits) writes one glyph
 // row. table_for(bg, fg) gives the table of a pair, built or kept from
 // earlier; it must stay as it is until the next call.
 template <typename Table, typename Lookup>
 void draw_cells_from(const graphics_state_record &gs, uint8_t *frame, long pitch, Lookup &&table_for) {
+    // The painter's steps with the cell's place stepped rather than worked
+    // out: this loop draws every frame whose look changed.
     const Table *table = nullptr;
     int last_bg = -1, last_fg = -1;
     const text_cell *cell = gs.cells;
@@ -45,6 +72,55 @@ void draw_cells_from(const graphics_state_record &gs, uint8_t *frame, long pitch
             for (int r = 0; r < glyph_height; r++, out += pitch) table->put(out, rows[r]);
         }
     }
+}
+
+// The same, drawing only the cells that differ from what the shown frame
+// holds or that were drawn over, and marking them; two cells are compared
+// at a time, since most of a screen stays as it was.
+template <typename Table, typename Lookup>
+void draw_changed_cells_from(const graphics_state_record &gs, uint8_t *frame, long pitch, Lookup &&table_for,
+                             shown_frame &shown) {
+    static_assert(sizeof(text_cell) == 4 && screen_columns % 2 == 0);
+    cell_painter<Table, Lookup> painter{gs, frame, pitch, table_for};
+    bool overdrawn = shown.any_overdrawn;
+    int at = 0;
+    if (!overdrawn) {
+        // Where nearly everything changed, the plain loop without the
+        // comparisons draws it at no more than a full frame's cost.
+        int changed = 0;
+        constexpr int sample = 2 * screen_columns;
+        for (int i = 0; i < sample; i += 2) {
+            uint64_t now, was;
+            std::memcpy(&now, &gs.cells[i], sizeof now);
+            std::memcpy(&was, &shown.cells[i], sizeof was);
+            changed += now != was;
+        }
+        if (changed > sample / 2 * 3 / 4) {
+            draw_cells_from<Table>(gs, frame, pitch, table_for);
+            std::memcpy(shown.cells, gs.cells, sizeof shown.cells);
+            for (auto &row : shown.changed) {
+                row[0] = ~uint64_t{0};
+                row[1] = (uint64_t{1} << (screen_columns - 64)) - 1;
+            }
+            return;
+        }
+    }
+    for (; at < screen_cells; at += 2) {
+        uint64_t now, was;
+        std::memcpy(&now, &gs.cells[at], sizeof now);
+        std::memcpy(&was, &shown.cells[at], sizeof was);
+        if (now == was && !(overdrawn && (shown.overdrawn[at] | shown.overdrawn[at + 1]))) continue;
+        for (int i = at; i < at + 2; i++) {
+            bool over = overdrawn && shown.overdrawn[i];
+            if (!over && std::memcmp(&shown.cells[i], &gs.cells[i], sizeof(text_cell)) == 0) continue;
+            shown.cells[i] = gs.cells[i];
+            shown.overdrawn[i] = 0;
+            int row = i / screen_columns, column = i % screen_columns;
+            shown_mark(shown, row, column);
+            painter.paint(gs.cells[i], row, column);
+        }
+    }
+    shown.any_overdrawn = false;
 }
 
 // The same loop with one table, rebuilt by build(entries, bg, fg) at every

@@ -17,6 +17,7 @@
 #include "display/cell_loop.h"
 #include "display/cp437.h"
 #include "display/palette.h"
+#include "display/video.h"
 #include "platform/atomic_write.h"
 
 namespace vtl {
@@ -103,6 +104,7 @@ void take_screenshot() {
         if (n >= largest_screenshot_number || !exists(name)) break;
     }
     write_screenshot(name);
+    forget_shown_frame(); // rare enough to show everything again after it, whatever the device did
 }
 
 int write_screen_text(const char *path) {

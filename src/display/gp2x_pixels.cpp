@@ -3,6 +3,7 @@
 #include "display/gp2x_pixels.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <cstring>
 
@@ -66,9 +67,31 @@ void copy_line(const uint16_t *from, uint16_t *to) {
     }
 }
 
-} // namespace
+// The pixels of each pair of cell columns with a bit set among columns
+// (columns from first), copied from a or averaged with b, eight pixels at a
+// time in the same vectors as whole lines.
+void squeeze_cells(const uint16_t *a, const uint16_t *b, uint16_t *out, uint64_t columns, int first,
+                   uint16_t half_mask) {
+    const pixel_vector mask = half_mask - pixel_vector{};
+    while (columns) {
+        int pair = std::countr_zero(columns) >> 1;
+        columns &= ~(uint64_t{3} << (2 * pair));
+        int x = (first + 2 * pair) * 4;
+        pixel_vector va;
+        std::memcpy(&va, a + x, sizeof va);
+        if (b) {
+            pixel_vector vb;
+            std::memcpy(&vb, b + x, sizeof vb);
+            pixel_vector mean = ((va >> 1) & mask) + ((vb >> 1) & mask);
+            auto equal = reinterpret_cast<pixel_vector>(va == vb); // all ones where equal
+            va = (va & equal) | (mean & ~equal);
+        }
+        std::memcpy(out + x, &va, sizeof va);
+    }
+}
 
-void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask) {
+// Every line, as when nothing of the last frame can be kept.
+void squeeze_whole(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask) {
     int accumulator = 0;
     const uint16_t *line = frame;
     for (int d = 0; d < gp2x_height; d++, out += pitch) {
@@ -85,20 +108,64 @@ void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
     }
 }
 
-void gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
+bool every_cell_changed(const shown_frame &f) {
+    for (const auto &row : f.changed)
+        if (row[0] != ~uint64_t{0} || row[1] != (uint64_t{1} << (screen_columns - 64)) - 1) return false;
+    return true;
+}
+
+} // namespace
+
+void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask, const shown_frame *shown) {
+    if (!shown || !shown->on_device || every_cell_changed(*shown)) {
+        squeeze_whole(frame, out, pitch, half_mask);
+        return;
+    }
+    int accumulator = 0;
+    int source = 0; // the first frame line of this device line
+    for (int d = 0; d < gp2x_height; d++, out += pitch) {
+        auto *dst = reinterpret_cast<uint16_t *>(out);
+        const uint16_t *line = frame + source * gp2x_width;
+        accumulator += 11;
+        bool blend = accumulator > 23;
+        int last = blend ? source + 1 : source;
+        int first_row = source / glyph_height, last_row = last / glyph_height;
+        if (blend) accumulator -= 24;
+        source = last + 1;
+        uint64_t low = shown->changed[first_row][0] | shown->changed[last_row][0];
+        uint64_t high = shown->changed[first_row][1] | shown->changed[last_row][1];
+        if ((low | high) == 0) continue;
+        // Changes in a few places: those alone; all over: the whole line.
+        if (low != ~uint64_t{0}) {
+            squeeze_cells(line, blend ? line + gp2x_width : nullptr, dst, low, 0, half_mask);
+            squeeze_cells(line, blend ? line + gp2x_width : nullptr, dst, high, 64, half_mask);
+            continue;
+        }
+        if (blend)
+            average_line(line, line + gp2x_width, dst, half_mask);
+        else
+            copy_line(line, dst);
+    }
+}
+
+bool gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
                        uint16_t half_mask) {
     if (tables.mode == mode && tables.half_mask == half_mask &&
         std::memcmp(tables.device_pixels, device_pixels, sizeof tables.device_pixels) == 0)
-        return;
+        return false;
     tables.mode = mode;
     tables.half_mask = half_mask;
     std::memcpy(tables.device_pixels, device_pixels, sizeof tables.device_pixels);
     std::fill(std::begin(tables.built), std::end(tables.built), false);
+    return true;
 }
 
 void gp2x_draw_cells(graphics_state_record &state, gp2x_data &data) {
     gp2x_tables &tables = data.tables;
-    gp2x_check_tables(tables, state.display_mode, state.device_pixels, data.half_mask);
+    // A new half mask comes with a new surface, which draws everything again.
+    bool forgotten = gp2x_check_tables(tables, state.display_mode, state.device_pixels, data.half_mask);
+    if (forgotten) data.shown.drawn = false;
+    bool all = shown_frame_begin(data.shown, state);
     auto table_for = [&tables](int bg, int fg) -> const gp2x_row_table * {
         int i = gp2x_pair_index(tables.mode, bg, fg);
         if (!tables.built[i]) {
@@ -110,8 +177,11 @@ void gp2x_draw_cells(graphics_state_record &state, gp2x_data &data) {
         }
         return &tables.table[i];
     };
-    draw_cells_from<gp2x_row_table>(state, reinterpret_cast<uint8_t *>(data.frame),
-                                    gp2x_frame_pitch, table_for);
+    auto *frame = reinterpret_cast<uint8_t *>(data.frame);
+    if (all)
+        draw_cells_from<gp2x_row_table>(state, frame, gp2x_frame_pitch, table_for);
+    else
+        draw_changed_cells_from<gp2x_row_table>(state, frame, gp2x_frame_pitch, table_for, data.shown);
 }
 
 void gp2x_cursor_bar(gp2x_data &data, const uint32_t *device_pixels, int x, int y, int color,
@@ -124,6 +194,7 @@ void gp2x_cursor_bar(gp2x_data &data, const uint32_t *device_pixels, int x, int 
         uint16_t *line = data.frame[y * glyph_height + first_row + r] + x * 4;
         std::fill(line, line + 4, p);
     }
+    shown_frame_overdraw(data.shown, x * 8, y * glyph_height, 8, glyph_height);
 }
 
 void gp2x_invert(gp2x_data &data, int x, int y, int width, int height) {
@@ -132,6 +203,7 @@ void gp2x_invert(gp2x_data &data, int x, int y, int width, int height) {
     int first_word = x / 4;
     int words = std::min(width / 4, gp2x_width / 2 - first_word);
     int rows = std::min(height, frame_height - y);
+    shown_frame_overdraw(data.shown, first_word * 4, y, words * 4, rows);
     for (int r = 0; r < rows; r++) {
         auto *line = reinterpret_cast<uint8_t *>(data.frame[y + r]) + first_word * 4;
         for (int w = 0; w < words; w++) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "display/graphics_state.h"
+#include "display/shown_frame.h"
 
 namespace vtl {
 
@@ -28,8 +29,10 @@ void gp2x_nibble_table(uint32_t *table, int mode, int bg, int fg, const uint32_t
                        uint16_t half_mask);
 
 // Produces the 240 device lines from the 350 intermediate lines (320 pixels
-// each, gp2x_frame_pitch bytes apart) into out, pitch bytes per device line.
-void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask);
+// each, gp2x_frame_pitch bytes apart) into out, pitch bytes per device line;
+// with shown, only the device lines made from rows it wants.
+void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask,
+                   const shown_frame *shown = nullptr);
 
 // A handheld nibble table as the cell loop reads it. With 64-bit registers
 // each entry is kept twice, once placed as the left word of a cell's 8-byte
@@ -92,8 +95,8 @@ inline int gp2x_pair_index(int mode, int bg, int fg) {
 }
 
 // Forgets the tables when the mode, the half mask or a device pixel value
-// differs from what they were built from.
-void gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
+// differs from what they were built from; true when it did.
+bool gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
                        uint16_t half_mask);
 
 // What the handheld back end keeps between frames.
@@ -102,9 +105,11 @@ struct gp2x_data {
     uint16_t half_mask;
     uint16_t frame[frame_height][gp2x_width];
     gp2x_tables tables;
+    shown_frame shown;
 };
 
-// Renders all cells into the intermediate frame.
+// Renders the cells that changed since the last frame (all of them when the
+// look changed) into the intermediate frame.
 void gp2x_draw_cells(graphics_state_record &state, gp2x_data &data);
 void gp2x_cursor_bar(gp2x_data &data, const uint32_t *device_pixels, int x, int y, int color,
                      int rows, int first_row);

@@ -41,6 +41,7 @@ bool apply_mode(graphics_state_record &s, int w, int h, int depth, int fullscree
     auto *surface = static_cast<SDL_Surface *>(
         open_video_surface(w, h, 16, video_flags(depth, fullscreen, resizable)));
     data_of(s).surface = surface;
+    shown_frame_forget(data_of(s).shown);
     if (!surface) return false;
     const SDL_PixelFormat *f = surface->format;
     data_of(s).half_mask = half_mask_of(f->Rmask, f->Gmask, f->Bmask);
@@ -93,10 +94,16 @@ void flip_frame(graphics_state_record &s) {
         surface->format->BytesPerPixel != 2)
         return;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    squeeze_frame(&data_of(s).frame[0][0], static_cast<uint8_t *>(surface->pixels), surface->pitch,
-                  data_of(s).half_mask);
+    gp2x_data &d = data_of(s);
+    shown_frame_device(d.shown, surface->pixels);
+    squeeze_frame(&d.frame[0][0], static_cast<uint8_t *>(surface->pixels), surface->pitch, d.half_mask, &d.shown);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_Flip(surface);
+    shown_frame_shown(d.shown, (surface->flags & SDL_DOUBLEBUF) == 0);
+}
+
+void frame_lost(graphics_state_record &s) {
+    if (s.backend) shown_frame_forget(data_of(s).shown);
 }
 
 bool read_device(graphics_state_record &s, uint8_t *rgb, int capacity, int &w, int &h) {
@@ -122,6 +129,7 @@ void register_gp2x_renderer(renderer &r) {
     r.draw_cursor_bar = draw_cursor_bar;
     r.invert_rect = invert_rect;
     r.flip_frame = flip_frame;
+    r.frame_lost = frame_lost;
     r.read_device = read_device;
     r.release = release;
 }

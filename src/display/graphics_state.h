@@ -58,6 +58,10 @@ struct renderer {
                             int first_row);
     void (*invert_rect)(graphics_state_record &state, int x, int y, int width, int height);
     void (*flip_frame)(graphics_state_record &state);
+    // Ours: the device may no longer show the last frame (the window was
+    // shown again, something drew over it): the next present draws and
+    // shows everything.
+    void (*frame_lost)(graphics_state_record &state);
     void (*warp_pointer)(graphics_state_record &state, int fx, int fy);
     // Ours, for the scripted runs' framebuffer dumps: what the device shows,
     // as 8-bit red, green, blue triplets row by row. False when nothing is shown.

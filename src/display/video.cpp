@@ -132,8 +132,13 @@ void device_to_frame(int dx, int dy, int &fx, int &fy, int &min_x, int &min_y, i
     max_y = frame_height - 1;
 }
 
+void forget_shown_frame() {
+    if (gs.render.frame_lost) gs.render.frame_lost(gs);
+}
+
 input_services display_input_services() {
     input_services s{};
+    s.frame_lost = forget_shown_frame;
     s.toggle_fullscreen = toggle_fullscreen;
     s.take_screenshot = take_screenshot;
     s.resize_window = resize_window;

@@ -16,6 +16,9 @@ bool start_video(config_record &config);
 void stop_video();
 bool apply_video_mode();
 void toggle_fullscreen();
+// The device may no longer show the last frame: the next present draws and
+// shows every cell.
+void forget_shown_frame();
 void resize_window(int w, int h);
 void frame_to_device(int fx, int fy, int &dx, int &dy);
 void device_to_frame(int dx, int dy, int &fx, int &fy, int &min_x, int &min_y, int &max_x,

@@ -4,6 +4,7 @@
 #include "engine/board_update.h"
 
 #include <array>
+#include <cstring>
 
 #include "engine/board_cells.h"
 #include "engine/movement.h"
@@ -101,6 +102,18 @@ void reset_run_states(board &b) {
         if (robot *r = b.robots_by_name[i]) r->run_state = 0;
 }
 
+constexpr uint64_t byte_lanes(uint8_t v) { return 0x0101010101010101ull * v; }
+
+// Whether every one of eight ids lies below first_active_id.
+inline bool quiet_eight(const uint8_t *ids) {
+    uint64_t v;
+    std::memcpy(&v, ids, sizeof v);
+    // Each lane's top bit: set when the lane's low seven bits reach the
+    // limit, or when the lane's own top bit is set.
+    uint64_t reach = ((v & byte_lanes(0x7F)) + byte_lanes(0x80 - first_active_id)) | v;
+    return (reach & byte_lanes(0x80)) == 0;
+}
+
 // False when the turn replaced the world or the board: the pass stops.
 bool forward_scan(world &w, board &b) {
     const int width = b.width, height = b.height;
@@ -108,6 +121,14 @@ bool forward_scan(world &w, board &b) {
     for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
             int offset = x + y * width;
+            // Eight floors and walls at a time: no id of the eight reaches
+            // the first with a turn (an id's top bit, from damage, counts).
+            // (The planes are read afresh: a turn may have replaced them.)
+            while (x + 8 <= width && quiet_eight(b.id_plane.data() + offset)) {
+                x += 8;
+                offset += 8;
+            }
+            if (x >= width) break;
             int id = b.id_plane[offset];
             if (id < first_active_id || (marks[offset] & 1)) continue;
             const turn_entry &entry = turn_table[id & 127];
@@ -118,6 +139,15 @@ bool forward_scan(world &w, board &b) {
         }
     }
     return true;
+}
+
+// Only a robot sent a label while idle takes a second turn, and a second
+// turn is the only way one is sent in the backward scan: without one the
+// scan would do nothing.
+bool second_turn_wanted(const board &b) {
+    for (const robot *r : b.robots)
+        if (r && r->run_state == 2) return true;
+    return false;
 }
 
 bool backward_scan(world &w, board &b) {
@@ -165,7 +195,7 @@ void board_update(world &w) {
     }
     std::fill(w.cell_marks.begin(), w.cell_marks.begin() + static_cast<std::ptrdiff_t>(cells), 0);
     if (!forward_scan(w, b)) return;
-    if (!backward_scan(w, b)) return;
+    if (second_turn_wanted(b) && !backward_scan(w, b)) return;
     locate_player(w);
 }
 

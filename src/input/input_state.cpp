@@ -221,6 +221,7 @@ int handle_event(const input_event &e, uint32_t now) {
         if (services.resize_window) services.resize_window(e.x, e.y);
         return 1;
     case input_event_type::activity:
+        if (e.gain && (e.activity & activity_visible) && services.frame_lost) services.frame_lost();
         if (in.pause_on_unfocus && !e.gain &&
             (e.activity & (activity_input_focus | activity_visible)))
             focus_pause();

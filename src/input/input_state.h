@@ -60,6 +60,8 @@ struct input_services {
     void (*move_pointer_to)(int x, int y);
     // Blocks for the next raw event (the focus pause); false when none can come.
     bool (*wait_raw_event)(input_event &event);
+    // The window may have lost what it showed: the next present shows all.
+    void (*frame_lost)();
 };
 
 void set_input_services(const input_services &services);

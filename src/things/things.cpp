@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <array>
+
 namespace vtl {
 
 namespace {
@@ -142,7 +144,12 @@ static_assert(sizeof catalogue / sizeof catalogue[0] == 128, "one entry per thin
 } // namespace
 
 const thing_info &thing_catalogue(int id) { return catalogue[id & 127]; }
-uint32_t thing_props(int id) { return catalogue[id & 127].props; }
+constexpr std::array<uint32_t, 128> make_prop_table() {
+    std::array<uint32_t, 128> table{};
+    for (int i = 0; i < 128; i++) table[i] = catalogue[i].props;
+    return table;
+}
+constexpr std::array<uint32_t, 128> thing_prop_table = make_prop_table();
 const char *thing_name(int id) { return catalogue[id & 127].name; }
 const char *thing_word(int id) { return catalogue[id & 127].word; }
 

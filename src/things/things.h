@@ -2,6 +2,7 @@
 // property bits every part of the engine tests instead of lists of ids.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace vtl {
@@ -141,7 +142,9 @@ struct thing_info {
 };
 
 const thing_info &thing_catalogue(int id); // id is taken modulo 128
-uint32_t thing_props(int id);
+// The property bits of every id, read on every cell the board scans visit.
+extern const std::array<uint32_t, 128> thing_prop_table;
+inline uint32_t thing_props(int id) { return thing_prop_table[id & 127]; }
 const char *thing_name(int id);
 const char *thing_word(int id); // null for ids without a word
 // The colour a thing gets when a world source gives it none (0..255).
