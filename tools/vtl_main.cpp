@@ -26,10 +26,14 @@ constexpr tool_command tool_commands[] = {
     {"asm", "vtl asm FILE.txt [-o FILE.bc]", "assemble a robot program", vtl::tool_asm},
     {"disasm", "vtl disasm FILE.bc [--base 10|16] [--extras 0|1]", "print a robot program as text",
      vtl::tool_disasm},
+    {"test", "vtl test WORLD SCRIPT [--update]",
+     "play a script headless on a world (file or source) and compare every dump it\n      writes with SCRIPT.expected/; --update writes the expected dumps",
+     vtl::tool_test},
     {"charset", "vtl charset FILE.chr [-o SHEET.png] [--window] [--video NAME] [--device FRAME.png]",
      "view a character set", vtl::tool_charset},
     {"sound", "vtl sound OUT.wav [-t MS] [-m MUSIC] [-e EFFECT] [-s SAMPLE] [TUNE...]",
      "render music, effects and tunes to a WAV file", vtl::tool_sound},
+    {"module", "vtl module SCORE.txt -o OUT.mod", "write a module with our own square and triangle\n      instruments from a text score", vtl::tool_module},
 };
 
 } // namespace
