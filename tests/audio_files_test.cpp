@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <tremor/ivorbisfile.h>
 
 #include "audio/module_stream.h"
@@ -230,24 +231,27 @@ TEST_F(files_test, CompressedWavPlaysThroughTheFallback) {
     EXPECT_GT(ms.samples.size(), 2u * 5000);
 }
 
-// An MTM module that made the module library's mixer read outside a sample
-// (found by fuzzing: 120 channels, a loop far past an empty sample): more
-// than 32 channels is refused, and loops are cut to their sample.
-TEST_F(files_test, DamagedMtmModulesAreRefusedOrMended) {
+// The module library's mixer read outside a sample of damaged MTM modules
+// (found by fuzzing, twice after the loader's input was mended): MTM files
+// are refused whole, damaged or not, whatever their name says.
+TEST_F(files_test, MtmModulesAreNotPlayed) {
     std::vector<uint8_t> file =
         read_file(std::string(VTL_SOURCE_DIR) + "/fuzz/corpus/audio_sound/module_mtm_loop_past_sample");
     ASSERT_GT(file.size(), 100u);
     std::vector<uint8_t> body(file.begin() + 1, file.end()); // after the fuzz target's selector byte
+    ASSERT_EQ(std::memcmp(body.data(), "MTM", 3), 0);
     {
         std::lock_guard<std::mutex> hold(audio_state.audio_lock);
         EXPECT_EQ(open_module_stream(std::vector<uint8_t>(body)), nullptr);
     }
-    body[33] = 8; // channels
-    write_file("song.mtm", body);
-    start_module("song.mtm");
-    EXPECT_TRUE(module_is_playing()); // mended, not refused
-    render(4096);                     // the loop past the sample would be read here
-    stop_module();
+    body[33] = 8; // a channel count the loader would take
+    for (const char *name : {"song.mtm", "song.mod"}) {
+        write_file(name, body);
+        start_module(name);
+        EXPECT_FALSE(module_is_playing()) << name;
+        render(4096);
+        stop_module();
+    }
 }
 
 TEST_F(files_test, SamIsConvertedToWavBesideIt) {

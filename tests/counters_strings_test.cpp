@@ -9,6 +9,7 @@
 
 #include "counters/counters.h"
 #include "counters/strings.h"
+#include "platform/report.h"
 #include "world/world.h"
 
 using namespace vtl;
@@ -306,6 +307,54 @@ TEST_F(strings_test, FileSourcesReadAndWrite) {
     EXPECT_EQ(std::string(got, n), "abcdef*cdef*");
     EXPECT_EQ(text("$w"), "fwrit");
     EXPECT_EQ(string_find(w, "$none", nullptr), nullptr);
+}
+
+int reports_seen = 0;
+int count_report(const char *, int, int, int) {
+    reports_seen++;
+    return vtl::choice_ok;
+}
+
+TEST_F(strings_test, CountersAndStringsStopGrowingAtTheirCapWithOneReport) {
+    set("$a", "hello");
+    counter_set(w, "c", 1, 0);
+    uint64_t held = w.variable_bytes;
+    EXPECT_EQ(held, variable_cost(2, 5) + variable_cost(1, 0));
+    world_count_variable_bytes(w);
+    EXPECT_EQ(w.variable_bytes, held) << "the running count and the recount agree";
+
+    reports_seen = 0;
+    set_error_reporter(count_report);
+    w.variable_bytes = variable_bytes_cap - 100; // room for a counter, not for a long text
+    counter_set(w, "room", 3, 0);
+    EXPECT_EQ(counter_get(w, "room", 0), 3);
+    EXPECT_EQ(reports_seen, 0);
+
+    set("$a+1000", "x");                // would grow $a
+    set("$b", std::string(200, 'b'));   // a new string
+    w.variable_bytes = variable_bytes_cap - 5;
+    string_append(w, "$a", reinterpret_cast<const uint8_t *>("0123456789"), 10);
+    counter_set(w, "new", 5, 0);
+    counter_inc(w, "other", 1, 0);
+    string_set_number(w, "$c.3", 65, 0);
+    set_error_reporter(nullptr);
+    EXPECT_EQ(text("$a"), "hello");
+    EXPECT_EQ(string_find(w, "$b", nullptr), nullptr) << "a refused write leaves no string";
+    EXPECT_EQ(string_find(w, "$c", nullptr), nullptr);
+    EXPECT_EQ(counter_find(w, "new", nullptr), nullptr);
+    EXPECT_EQ(counter_find(w, "other", nullptr), nullptr);
+    EXPECT_EQ(reports_seen, 1);
+
+    // What needs no more room still works.
+    set("$a", "hi");
+    counter_set(w, "c", 9, 0);
+    EXPECT_EQ(text("$a"), "hi");
+    EXPECT_EQ(counter_get(w, "c", 0), 9);
+
+    world_clear_state(w);
+    EXPECT_EQ(w.variable_bytes, 0u);
+    set("$a", std::string(1000, 'x'));
+    EXPECT_EQ(text("$a").size(), 1000u) << "a cleared world starts the count again";
 }
 
 } // namespace

@@ -142,11 +142,14 @@ bool start_module_player(int32_t output_rate) {
     md_reverb = 0;
     md_device = 0;
     MikMod_RegisterDriver(&drv_nos);
-    // Every module kind the player names by extension; a second registration
-    // would hang the next load, hence the flag.
-    for (MLOADER *loader : {&load_gdm, &load_s3m, &load_mod, &load_med, &load_mtm, &load_stm,
-                            &load_it, &load_669, &load_ult, &load_dsm, &load_far, &load_okt,
-                            &load_xm, &load_amf})
+    // Every module kind the player names by extension but MTM; a second
+    // registration would hang the next load, hence the flag. The library's
+    // MTM loader leaves a damaged file's module in a state its mixer reads
+    // out of bounds with; after two mends a third such crash was found, so
+    // MTM files are not played at all (they play silently).
+    for (MLOADER *loader : {&load_gdm, &load_s3m, &load_mod, &load_med, &load_stm, &load_it,
+                            &load_669, &load_ult, &load_dsm, &load_far, &load_okt, &load_xm,
+                            &load_amf})
         MikMod_RegisterLoader(loader);
     loaders_registered = true;
     player_rate = rate;
@@ -159,38 +162,8 @@ bool start_module_player(int32_t output_rate) {
     return true;
 }
 
-// The module library's MTM loader takes the channel count and the sample
-// loops as they stand, and its mixer then reads outside the sample (a
-// 508-byte file with 120 channels and a loop far past an empty sample did
-// so). A file of more than 32 channels is refused; loops are cut to their
-// sample, as careless but real files need. False when refused.
-bool mend_mtm(std::vector<uint8_t> &d) {
-    constexpr size_t header = 66, sample_record = 37;
-    if (d.size() < 3 || std::memcmp(d.data(), "MTM", 3) != 0) return true; // not ours to judge
-    if (d.size() < header) return false;
-    int samples = d[30], channels = d[33];
-    if (channels < 1 || channels > 32) return false;
-    if (d.size() < header + samples * sample_record) return false;
-    auto get = [&](size_t at) {
-        return static_cast<uint32_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24);
-    };
-    auto put = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; i++) d[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    for (int i = 0; i < samples; i++) {
-        size_t at = header + i * sample_record + 22;
-        uint32_t length = get(at);
-        uint32_t loop_end = std::min(get(at + 8), length);
-        uint32_t loop_start = std::min(get(at + 4), loop_end);
-        put(at + 4, loop_start);
-        put(at + 8, loop_end);
-    }
-    return true;
-}
-
 sound_stream *open_module_stream(std::vector<uint8_t> &&data) {
     if (!player_ready || live_module || data.empty()) return nullptr;
-    if (!mend_mtm(data)) return nullptr;
     memory_reader reader{};
     reader.core.Seek = reader_seek;
     reader.core.Tell = reader_tell;

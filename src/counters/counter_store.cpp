@@ -7,6 +7,7 @@
 
 #include "counters/builtin_counters.h"
 #include "counters/counters.h"
+#include "platform/report.h"
 
 namespace vtl {
 
@@ -20,6 +21,8 @@ int32_t mul(int32_t a, int32_t b) { return wrap(static_cast<uint32_t>(a) * stati
 // The one quotient that does not fit is that of the lowest value by -1.
 int32_t quot(int32_t a, int32_t d) { return d == -1 ? wrap(0u - static_cast<uint32_t>(a)) : a / d; }
 int32_t rem(int32_t a, int32_t d) { return d == -1 ? 0 : a % d; }
+
+constexpr int memory_error_code = 0xD05;
 
 // The cache entry for this exact name, reset to it when it held another;
 // null for names too long to keep.
@@ -102,19 +105,42 @@ counter *counter_find(world &w, const char *name, int *position) {
     return find_counter(w, lookup_of(w, name), name, position);
 }
 
+namespace {
+
+// One box for the whole run of a world, however often robots try again.
+void report_once(world &w, const char *message) {
+    if (w.memory_error_reported) return;
+    w.memory_error_reported = 1;
+    report_error(message, error_error, choice_ok, memory_error_code);
+}
+
+} // namespace
+
+bool variables_may_grow(world &w, uint64_t more) {
+    if (more <= variable_bytes_cap && w.variable_bytes <= variable_bytes_cap - more) return true;
+    report_once(w, "Counters and strings have reached 256 MB: robots can make no more");
+    return false;
+}
+
+void report_memory_failure(world &w) {
+    report_once(w, "Not enough memory for what a robot asked: it was not done");
+}
+
 counter *counter_insert(world &w, const char *name, int32_t value, int position) {
+    size_t n = std::strlen(name);
+    if (!variables_may_grow(w, variable_cost(n, 0))) return nullptr;
     if (w.counter_count == w.counter_capacity) {
         w.counter_capacity = w.counter_count == 0 ? 32 : w.counter_count * 2;
         w.counter_list.reserve(static_cast<size_t>(w.counter_capacity));
     }
     if (position < 0) position = 0;
     if (position > w.counter_count) position = w.counter_count;
-    size_t n = std::strlen(name);
     char *copy = new char[n + 1];
     std::memcpy(copy, name, n + 1);
     counter *c = new counter{value, nullptr, nullptr, copy};
     w.counter_list.insert(w.counter_list.begin() + position, c);
     w.counter_count++;
+    w.variable_bytes += variable_cost(n, 0);
     return c;
 }
 

@@ -43,8 +43,20 @@ void counter_arith_apply(int32_t &value, counter_arith op, int32_t operand);
 // Binary search; when the name is absent, *position (if given) receives the
 // index at which a counter of that name belongs.
 counter *counter_find(world &w, const char *name, int *position);
-// A new counter without hooks at position (as counter_find gave it).
+// A new counter without hooks at position (as counter_find gave it); null,
+// and nothing created, when the cap below leaves no room for it.
 counter *counter_insert(world &w, const char *name, int32_t value, int position);
+
+// Counters and strings together hold at most this many bytes, each costed
+// by variable_cost (world.h). Real worlds stay far below it; past it a write
+// that would create a counter or grow a string is ignored, as a write past a
+// string's own size limit is, and the player is told once.
+constexpr uint64_t variable_bytes_cap = uint64_t{256} << 20;
+// Whether `more` bytes may be added under the cap; the first refusal since
+// the counters were cleared shows the error.
+bool variables_may_grow(world &w, uint64_t more);
+// Shows, once in the same way, that memory ran out for what a robot asked.
+void report_memory_failure(world &w);
 
 // Attaches the hooks of the player's counters that exist. Hooks are not
 // stored, so this runs after a game starts and after a save is restored.

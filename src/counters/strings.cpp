@@ -42,19 +42,27 @@ target parse_target(const char *name) {
     return t;
 }
 
-void grow_text(string_var &s, uint32_t size) {
+// False, the text unchanged, when the counters' and strings' cap leaves no
+// room for the larger text.
+bool grow_text(world &w, string_var &s, uint32_t size) {
+    if (!variables_may_grow(w, size - s.capacity)) return false;
+    charge_cycle_work(w, size);
     auto *text = new uint8_t[size];
     std::memcpy(text, s.value, s.capacity);
     std::memset(text + s.capacity, ' ', size - s.capacity);
     delete[] s.value;
     s.value = text;
+    w.variable_bytes += size - s.capacity;
     s.capacity = size;
+    return true;
 }
 
 // Makes the bytes up to end exist, those between the text and end spaces.
-void extend_to(string_var &s, uint32_t end) {
-    if (end > s.capacity) grow_text(s, end);
+// False when the cap keeps the text from growing.
+bool extend_to(world &w, string_var &s, uint32_t end) {
+    if (end > s.capacity && !grow_text(w, s, end)) return false;
     if (end > s.length) std::memset(s.value + s.length, ' ', end - s.length);
+    return true;
 }
 
 // Writes n bytes at the target's offset as an assignment does; the source
@@ -65,16 +73,16 @@ string_var *prepare_write(world &w, const target &t, uint32_t size, uint32_t &n)
     if (static_cast<uint64_t>(t.offset) + n > string_size_limit) return nullptr;
     int position = 0;
     string_var *s = string_find(w, t.name.c_str(), &position);
+    uint32_t end = t.offset + n;
+    // A write refused by the cap leaves no new string behind.
+    if (!s && !variables_may_grow(w, variable_cost(t.name.size(), std::max(size, end)))) return nullptr;
     s = string_reserve(w, t.name.c_str(), position, s, size);
     if (!s) return nullptr;
-    uint32_t end = t.offset + n;
-    if (t.offset == 0) {
-        extend_to(*s, n);
+    if (!extend_to(w, *s, end)) return nullptr;
+    if (t.offset == 0)
         s->length = n;
-    } else {
-        extend_to(*s, end);
-        if (end > s->length) s->length = end;
-    }
+    else if (end > s->length)
+        s->length = end;
     return s;
 }
 
@@ -119,8 +127,10 @@ void read_from_file(world &w, const target &t, const uint8_t *source, uint32_t l
     for (int c; (c = std::fgetc(w.read_file)) != EOF && c != '*';) {
         uint64_t at = static_cast<uint64_t>(t.offset) + stored;
         if (at >= string_size_limit) break;
-        if (at >= s->capacity) grow_text(*s, static_cast<uint32_t>(std::min<uint64_t>(
-                                                 std::max<uint64_t>(s->capacity * 2ull, 32), string_size_limit)));
+        if (at >= s->capacity &&
+            !grow_text(w, *s, static_cast<uint32_t>(std::min<uint64_t>(
+                                  std::max<uint64_t>(s->capacity * 2ull, 32), string_size_limit))))
+            break;
         s->value[at] = static_cast<uint8_t>(c);
         stored++;
     }
@@ -193,8 +203,9 @@ string_var *string_create(world &w, const char *name, uint32_t size, int positio
         w.string_capacity = w.string_count == 0 ? 4 : w.string_count * 2;
         w.string_list.reserve(static_cast<size_t>(w.string_capacity));
     }
-    position = std::clamp(position, 0, w.string_count);
     size_t n = std::strlen(name);
+    if (!variables_may_grow(w, variable_cost(n, size))) return nullptr;
+    position = std::clamp(position, 0, w.string_count);
     char *copy = new char[n + 1];
     std::memcpy(copy, name, n + 1);
     auto *text = new uint8_t[size];
@@ -202,13 +213,14 @@ string_var *string_create(world &w, const char *name, uint32_t size, int positio
     auto *s = new string_var{size, size, text, copy};
     w.string_list.insert(w.string_list.begin() + position, s);
     w.string_count++;
+    w.variable_bytes += variable_cost(n, size);
     return s;
 }
 
 string_var *string_reserve(world &w, const char *name, int position, string_var *s, uint32_t size) {
     if (size > string_size_limit) return nullptr;
     if (!s) return string_create(w, name, size, position);
-    if (size > s->capacity) grow_text(*s, size);
+    if (size > s->capacity && !grow_text(w, *s, size)) return nullptr;
     return s;
 }
 
@@ -225,6 +237,7 @@ string_slice string_get(world &w, const char *name) {
 
 void string_set(world &w, const char *name, const uint8_t *source, uint32_t length, int robot_id) {
     target t = parse_target(name);
+    charge_cycle_work(w, length);
     // The source may be this very string's text, which the write can move.
     std::string copy(reinterpret_cast<const char *>(source), length);
     auto *src = reinterpret_cast<const uint8_t *>(copy.data());
@@ -280,8 +293,7 @@ void string_set_number(world &w, const char *name, int32_t value, int robot_id) 
         size = p * 2;
     }
     s = string_reserve(w, proper.c_str(), position, s, size);
-    if (!s) return;
-    extend_to(*s, need);
+    if (!s || !extend_to(w, *s, need)) return;
     if (s->length <= static_cast<uint32_t>(i)) s->length = need;
     s->value[i] = static_cast<uint8_t>(value);
 }
@@ -310,15 +322,16 @@ void string_append(world &w, const char *name, const uint8_t *source, uint32_t l
     if (!s) {
         if (length > string_size_limit) return;
         s = string_create(w, name, length, position);
-        if (length) std::memcpy(s->value, source, length);
+        if (s && length) std::memcpy(s->value, source, length);
         return;
     }
     uint64_t end = static_cast<uint64_t>(s->length) + length;
     if (end > string_size_limit) return;
+    charge_cycle_work(w, length);
     // A source inside the string's own text must survive the move.
     bool inside = source >= s->value && source < s->value + s->capacity;
     size_t from = inside ? static_cast<size_t>(source - s->value) : 0;
-    if (end > s->capacity) grow_text(*s, static_cast<uint32_t>(end));
+    if (end > s->capacity && !grow_text(w, *s, static_cast<uint32_t>(end))) return;
     if (inside) source = s->value + from;
     if (length) std::memmove(s->value + s->length, source, length);
     s->length = static_cast<uint32_t>(end);
@@ -344,6 +357,7 @@ uint32_t string_fill_grid(world &w, const char *name, uint32_t row_length, uint3
                           uint8_t terminator, const uint8_t *source, uint32_t stride) {
     uint64_t size = static_cast<uint64_t>(row_length) * row_count;
     if (size > string_size_limit) return 0;
+    charge_cycle_work(w, size);
     int position = 0;
     string_var *s = string_find(w, name, &position);
     s = string_reserve(w, name, position, s, static_cast<uint32_t>(size));

@@ -37,6 +37,7 @@ constexpr int effect_ticks_total = 5;
 int game_cycle(world &w, int playing, int &fade_in_flag) {
     if (!w.active_board) return 0;
     board &b = *w.active_board; // the board the cycle started on
+    w.cycle_work = 0;
     uint32_t start_ms = 0;
     note_cycle_start(start_ms);
     update_pointer(w, playing);

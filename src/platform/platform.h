@@ -25,6 +25,11 @@ int platform_init(const config_record &config);
 // The event pump calls honour_quit_signal at every poll.
 bool quit_requested_by_signal();
 void honour_quit_signal();
+// Whether the window's close button was pressed and the event waits in the
+// queue, looked at without taking it (so the next poll still answers it with
+// its confirmation). Never true without a window; it pumps the platform's
+// queue, so long loops ask it only now and then.
+bool window_close_pending();
 
 // Notes that the run failed: a later normal end (status 0) ends with this
 // status instead. The first failure noted is kept.

@@ -1,6 +1,7 @@
 // Robot commands that steer the robot's own program: stopping and waiting,
 // jumps and loops, locking, zapping and restoring labels, the coordinate
 // prefixes, the "if" tests, typed-text tests and sends to other robots.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
@@ -175,6 +176,7 @@ result cmd_if_compare(turn_state &t) {
         uint32_t length = argument_value_text(t, 2, text, &data);
         string_slice a = string_get(t.w, name);
         string_slice b{nullptr, data, length};
+        charge_cycle_work(t.w, std::min(a.length, b.length));
         c = string_compare(a, b);
     } else {
         int32_t a = argument_value(t, 0), b = argument_value(t, 2);

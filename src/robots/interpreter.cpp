@@ -2,10 +2,15 @@
 // command loop with the flags that end or redirect it.
 #include "robots/interpreter.h"
 
+#include <algorithm>
+#include <new>
+
 #include "bytecode/bytecode.h"
+#include "counters/counters.h"
 #include "engine/movement.h"
 #include "robots/cmd_board.h"
 #include "robots/commands.h"
+#include "platform/platform.h"
 #include "robots/messages.h"
 #include "things/things.h"
 #include "world/world.h"
@@ -121,6 +126,18 @@ bool player_in_place(const world &w) {
 
 enum class loop_end { end_turn, leave };
 
+// After each command that left the turn going: whether the cycle's budget
+// ends the turn here. A turn that began past the cap keeps a few commands.
+bool cycle_budget_spent(turn_state &t, bool began_past_cap) {
+    world &w = t.w;
+    w.cycle_work++;
+    if (t.count % outside_check_commands == 0 && t.count != 0 &&
+        (quit_requested_by_signal() || window_close_pending()))
+        w.cycle_work = std::max(w.cycle_work, cycle_work_cap);
+    if (w.cycle_work < cycle_work_cap) return false;
+    return !began_past_cap || t.count >= after_cap_commands;
+}
+
 // The usual case, checked after every command and so kept cheap: the
 // robot's record is in its slot and its cell still names it.
 inline bool in_place(const turn_state &t) {
@@ -161,6 +178,7 @@ bool follow_displaced(turn_state &t) {
 loop_end command_loop(turn_state &t) {
     world &w = t.w;
     robot &r = t.r;
+    const bool began_past_cap = w.cycle_work >= cycle_work_cap;
     for (;;) {
         if (w.forget_decoded) robot_forget_arguments(r);
         const decoded_command *d = read_arguments(t);
@@ -197,7 +215,8 @@ loop_end command_loop(turn_state &t) {
         if (t.moved) compute_blocked(w, t.x, t.y, t.id, t.blocked);
         if (!t.still && !player_in_place(w)) locate_player(w);
         if (!t.keeps_prefix) t.count++;
-        if (t.count >= w.commands || t.turn_over) return loop_end::end_turn;
+        if (t.count >= w.commands || t.turn_over || cycle_budget_spent(t, began_past_cap))
+            return loop_end::end_turn;
         t.jumped = false;
     }
 }
@@ -260,7 +279,13 @@ static void take_turn(world &w, int id, int x, int y) {
 void robot_turn(world &w, int id, int x, int y) {
     int32_t outer = w.turn_robot;
     w.turn_robot = id < 0 ? -id : id;
-    take_turn(w, id, x, y);
+    // Programs choose the sizes of what their commands allocate: a failed
+    // allocation ends the turn, never the player.
+    try {
+        take_turn(w, id, x, y);
+    } catch (const std::bad_alloc &) {
+        report_memory_failure(w);
+    }
     w.turn_robot = outer;
 }
 

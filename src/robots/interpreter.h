@@ -9,6 +9,16 @@ namespace vtl {
 
 struct world;
 
+// The robot work of one game cycle (commands, and bulk string bytes by the
+// kilobyte) is capped, whatever the command limit: the turn that reaches the
+// cap ends there as at the command limit. Turns given later in the same
+// cycle still run, each up to after_cap_commands commands, so the rest of
+// the board goes on working. A signal or a closed window, seen every
+// outside_check_commands commands of a turn, spends the budget at once.
+constexpr int64_t cycle_work_cap = 5000000;
+constexpr int after_cap_commands = 40;
+constexpr int outside_check_commands = 65536;
+
 // id > 0 a normal turn, 0 the global robot (x = y = -1), < 0 the
 // second-pass turn of robot -id.
 void robot_turn(world &w, int id, int x, int y);

@@ -256,6 +256,15 @@ void world_counters_freed(world &w) {
     w.counter_epoch++;
 }
 
+void world_count_variable_bytes(world &w) {
+    uint64_t total = 0;
+    for (const counter *c : w.counter_list)
+        if (c) total += variable_cost(std::strlen(c->name), 0);
+    for (const string_var *s : w.string_list)
+        if (s) total += variable_cost(std::strlen(s->name), s->capacity);
+    w.variable_bytes = total;
+}
+
 void world_clear_state(world &w) {
     w.vlayer_chars.clear();
     w.vlayer_chars.shrink_to_fit();
@@ -277,6 +286,8 @@ void world_clear_state(world &w) {
     }
     w.string_list.clear();
     w.string_count = w.string_capacity = 0;
+    w.variable_bytes = 0;
+    w.memory_error_reported = 0;
     w.sprite_list.clear();
     w.sprite_count = 0;
     w.spr_clist.clear();

@@ -339,6 +339,16 @@ struct world {
     // Repairing the player's position never frees that robot's record while
     // its turn still runs on it.
     int32_t turn_robot = 0;
+    // The robot work of this game cycle: one for each command, and more for
+    // commands that move many bytes. Reset as each cycle starts; past its
+    // cap robots' turns are cut short so that no cycle freezes the player.
+    int64_t cycle_work = 0;
+    // Bytes held by counters and strings (records and names included), kept
+    // under a cap of our own so that no program can exhaust memory; whether
+    // reaching that cap or running out of memory has been reported since the
+    // counters were cleared.
+    uint64_t variable_bytes = 0;
+    int32_t memory_error_reported = 0;
     // For checking the interpreter only: when set, every robot forgets what
     // it decoded and remembered of its program before each command, so that
     // a run can be compared with one that keeps it. Never set in play.
@@ -356,6 +366,16 @@ void world_init(world &w);
 void world_shutdown(world &w);
 
 void world_clear_boards(world &w);
+// What one counter or string costs against the cap on variable_bytes: its
+// record, its list slot, its name and the text's capacity.
+constexpr uint64_t variable_cost(uint64_t name_length, uint64_t capacity) {
+    return 48 + name_length + 1 + capacity;
+}
+// Bulk work on bytes (copying or comparing long strings) counts against the
+// cycle's robot work by the kilobyte.
+inline void charge_cycle_work(world &w, uint64_t bytes) { w.cycle_work += static_cast<int64_t>(bytes >> 10); }
+// Counts variable_bytes anew from the lists (after a save replaced them).
+void world_count_variable_bytes(world &w);
 void world_clear_state(world &w);
 // Whatever frees counters (or swaps the list for another) calls this: it
 // drops the store's recent lookups and changes counter_epoch.

@@ -288,6 +288,8 @@ void install_save_state(world &w, world &s) {
     std::swap(w.string_list, s.string_list);
     w.counter_count = w.counter_capacity = static_cast<int32_t>(w.counter_list.size());
     w.string_count = w.string_capacity = static_cast<int32_t>(w.string_list.size());
+    world_count_variable_bytes(w);
+    w.memory_error_reported = 0;
     std::memcpy(w.keys, s.keys, sizeof w.keys);
     w.score = s.score;
     w.blind_time = s.blind_time;

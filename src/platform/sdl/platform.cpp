@@ -112,6 +112,13 @@ void honour_quit_signal() {
     if (quit_signal) platform_quit(0);
 }
 
+bool window_close_pending() {
+    if (virtual_clock || !platform_window_open()) return false;
+    SDL_PumpEvents();
+    SDL_Event e;
+    return SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
+}
+
 void platform_note_failure(int status) {
     if (failure_status == 0) failure_status = status;
 }
