@@ -105,6 +105,28 @@ TEST(SaveFile, StateSurvivesSaveAndRestore) {
     set_intensity(3, 100);
 }
 
+// A game saved in an enhanced screen mode comes back in that mode with its
+// full palette, whatever the display showed before the restore.
+TEST(SaveFile, ScreenModeAndFullPaletteComeBack) {
+    scratch_dir dir;
+    world_holder h;
+    start_game(h, dir.path);
+    select_screen_mode(3);
+    set_color_rgb(200, 10, 20, 30);
+    ASSERT_EQ(world_save_game(h.w, (dir.path / "game.sav").c_str(), 0), 0);
+
+    select_screen_mode(0);
+    set_color_rgb(200, 0, 0, 0);
+    world_holder g;
+    ASSERT_EQ(load_in_effect(g.w, (dir.path / "game.sav").c_str(), 1, nullptr, quiet_load()), 0);
+    EXPECT_EQ(current_screen_mode(), 3);
+    int r = 0, gr = 0, b = 0;
+    get_color_rgb(200, r, gr, b);
+    EXPECT_EQ(r * 10000 + gr * 100 + b, 102030);
+    select_screen_mode(0);
+    reset_svtl_palette();
+}
+
 TEST(SaveFile, OpenReadFileIsReopenedAtItsPosition) {
     scratch_dir dir;
     world_holder h;
