@@ -59,6 +59,10 @@ TEST(ScriptParse, BadLinesNameFileLineAndForm) {
 
 #include <SDL.h>
 
+#include <cstring>
+#include <set>
+#include <tuple>
+
 #include "platform/config.h"
 #include "input/event_pump.h"
 #include "platform/platform.h"
@@ -105,6 +109,47 @@ TEST(ScriptRun, EventsTravelThroughTheRealQueue) {
     EXPECT_THROW(update_events(), script_over);
     script_set_end_action(nullptr);
     SDL_Quit();
+}
+
+// Random play: exactly N polls, the same input for the same seed and other
+// input for another, only playing keys, and nothing left held at its end.
+TEST(ScriptRun, RandomPlayIsRepeatableAndKeepsToPlayingKeys) {
+    auto play = [](const char *text, int polls) {
+        start_headless_script(text);
+        std::vector<int> keys;
+        for (int i = 0; i < polls; i++) {
+            update_events();
+            keys.push_back(input_state.key_this_update);
+        }
+        int held = 0;
+        for (uint8_t down : input_state.key_down) held += down ? 1 : 0;
+        bool ended = false;
+        try {
+            update_events();
+        } catch (script_over &) {
+            ended = true;
+        }
+        script_set_end_action(nullptr);
+        SDL_Quit();
+        return std::make_tuple(keys, held, ended);
+    };
+    auto [first, held, ended] = play("random_play 2000 7\n", 2000);
+    EXPECT_EQ(held, 0) << "a key was left down";
+    EXPECT_TRUE(ended) << "random_play took more than its polls";
+    auto [again, held2, ended2] = play("random_play 2000 7\n", 2000);
+    EXPECT_EQ(first, again);
+    auto [other, held3, ended3] = play("random_play 2000 8\n", 2000);
+    EXPECT_NE(first, other);
+    auto [shorter, held4, ended4] = play("random_play 1999 7\nwait 5\n", 1999);
+    EXPECT_FALSE(ended4) << "the next command must follow random play's last poll";
+    std::set<int> seen(first.begin(), first.end());
+    for (int key : {int(key_up), int(key_down), int(key_left), int(key_right), int(key_space)})
+        EXPECT_TRUE(seen.count(key)) << "never pressed: " << key;
+    for (int key : seen)
+        EXPECT_TRUE(key == 0 || key == key_up || key == key_down || key == key_left || key == key_right ||
+                    key == key_space || key == key_delete || key == key_insert ||
+                    (key < 128 && std::strchr("abep1", key)))
+            << "pressed " << key;
 }
 
 // Scripts type as a US keyboard does: shifted keys give their shifted

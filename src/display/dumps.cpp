@@ -19,6 +19,8 @@
 #include "display/palette.h"
 #include "display/video.h"
 #include "platform/atomic_write.h"
+#include "platform/paths.h"
+#include "platform/user_files.h"
 
 namespace vtl {
 
@@ -99,11 +101,13 @@ int write_screenshot(const char *path) {
 
 void take_screenshot() {
     char name[15];
+    char path[max_path];
     for (int n = 0;; n++) {
         screenshot_name(n, name);
-        if (n >= largest_screenshot_number || !exists(name)) break;
+        if (!user_file_name(name, path, sizeof path)) return;
+        if (n >= largest_screenshot_number || !exists(path)) break;
     }
-    write_screenshot(name);
+    write_screenshot(path);
     forget_shown_frame(); // rare enough to show everything again after it, whatever the device did
 }
 

@@ -14,6 +14,7 @@
 #include "engine/world_graphics.h"
 #include "platform/config.h"
 #include "platform/paths.h"
+#include "platform/user_files.h"
 #include "world/world.h"
 #include "world/world_file.h"
 
@@ -81,7 +82,10 @@ void reopen_robot_files(world &w) {
 
 void world_take_effect(world &w, const char *path, int is_save, const load_options &options) {
     if (options.read_settings && path) read_world_settings(w, path);
-    if (options.change_directory && path) change_to_world_dir(path);
+    if (options.change_directory && path) {
+        change_to_world_dir(path);
+        choose_user_files(path);
+    }
     set_world_effects(w.world_sfx, w.world_sfx_on != 0);
     if (options.install_graphics) {
         world_install_charset(w.graphics.charset);

@@ -12,6 +12,7 @@
 
 #include "platform/bounded_read.h"
 #include "platform/paths.h"
+#include "platform/user_files.h"
 
 namespace vtl {
 
@@ -42,13 +43,16 @@ bool within(const std::string &root, const std::string &path) {
 
 } // namespace
 
-int confine_name(const char *name, size_t length, bool creating, char *out) {
-    out[0] = 0;
-    if (!name || !bytes_acceptable(name, length)) return confine_bad_bytes;
-    std::string copy(name, length);
-    int found = creating ? resolve_for_writing(copy.c_str(), out) : resolve_path(copy.c_str(), out);
-    if (found != 0) return found;
-    std::string root = real_path(".");
+namespace {
+
+// The lookup inside one directory: `base` empty is the working directory.
+int confine_in(const std::string &base, const std::string &name, bool creating, char *out) {
+    int found = resolve_in(base.c_str(), name.c_str(), creating, out);
+    if (found != 0) {
+        out[0] = 0;
+        return found;
+    }
+    std::string root = real_path(base.empty() ? "." : base.c_str());
     struct stat st;
     if (::lstat(out, &st) == 0) {
         // realpath fails on a dangling link or a loop: neither is opened.
@@ -56,12 +60,35 @@ int confine_name(const char *name, size_t length, bool creating, char *out) {
         out[0] = 0;
         return confine_escapes;
     }
-    if (!creating) return confine_missing;
+    if (!creating) {
+        out[0] = 0;
+        return confine_missing;
+    }
     char parent[max_path];
     dir_part(out, parent, sizeof parent);
     if (within(root, real_path(parent[0] ? parent : "."))) return confine_ok;
     out[0] = 0;
     return confine_escapes;
+}
+
+// With a user's folder for the world, everything that may change a file
+// happens there; reads find the user's own files first, then the ones the
+// world came with.
+int confine(const char *name, size_t length, bool creating, bool writing, char *out) {
+    out[0] = 0;
+    if (!name || !bytes_acceptable(name, length)) return confine_bad_bytes;
+    std::string copy(name, length);
+    const char *user = user_files_dir();
+    if (!user) return confine_in("", copy, creating, out);
+    int found = confine_in(user, copy, creating, out);
+    if (found != confine_missing || creating || writing) return found;
+    return confine_in("", copy, false, out);
+}
+
+} // namespace
+
+int confine_name(const char *name, size_t length, bool creating, char *out) {
+    return confine(name, length, creating, creating, out);
 }
 
 int confine_name(const char *name, bool creating, char *out) {
@@ -71,8 +98,9 @@ int confine_name(const char *name, bool creating, char *out) {
 FILE *open_confined(const char *name, size_t length, const char *mode) {
     if (!mode) return nullptr;
     bool creating = std::strchr(mode, 'w') || std::strchr(mode, 'a');
+    bool writing = creating || std::strchr(mode, '+');
     char path[max_path];
-    if (confine_name(name, length, creating, path) != confine_ok) return nullptr;
+    if (confine(name, length, creating, writing, path) != confine_ok) return nullptr;
     return open_regular_file(path, mode);
 }
 

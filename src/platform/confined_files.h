@@ -1,6 +1,8 @@
 // Names that a world's robots give for files: checked, looked up without
 // regard to case, and kept inside the world's directory (the working
-// directory), symbolic links included. Every file operation a robot asks
+// directory), symbolic links included; or, for a world whose directory
+// cannot be written, inside the user's folder for it (user_files.h), where
+// every write goes and where reads look first. Every file operation a robot asks
 // for, and the reopening of a save's robot files, goes through here.
 #pragma once
 

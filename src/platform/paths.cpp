@@ -92,15 +92,17 @@ bool find_file_component(const std::string &parent, std::string &component, bool
 
 // resolve_path's work; last_only tells whether only the final component
 // was missing (a file that may be created).
-int resolve(const char *name, char *out, bool &last_only) {
+int resolve(const char *name, char *out, bool &last_only, const std::string &base = "") {
     last_only = false;
     char copy[max_path];
     int refused = check_name(name, copy);
     if (refused) return refused;
-    std::snprintf(out, max_path, "%s", copy);
-    if (exists(copy)) return 0;
+    std::string whole = join(base, copy);
+    if (whole.size() >= static_cast<size_t>(max_path)) return -7;
+    std::snprintf(out, max_path, "%s", whole.c_str());
+    if (exists(whole)) return 0;
 
-    std::string path(copy), parent;
+    std::string path(copy), parent = base;
     size_t start = 0;
     bool unreadable = false;
     for (;;) {
@@ -109,7 +111,9 @@ int resolve(const char *name, char *out, bool &last_only) {
         if (slash == std::string::npos) {
             bool found = find_file_component(parent, component, unreadable);
             if (unreadable) return -2;
-            std::snprintf(out, max_path, "%s", join(parent, component).c_str());
+            std::string found_path = join(parent, component);
+            if (found_path.size() >= static_cast<size_t>(max_path)) return -7;
+            std::snprintf(out, max_path, "%s", found_path.c_str());
             last_only = !found;
             return found ? 0 : -1;
         }
@@ -157,6 +161,12 @@ int resolve_for_writing(const char *name, char *out) {
     bool last_only;
     int result = resolve(name, out, last_only);
     return result == -1 && last_only ? 0 : result;
+}
+
+int resolve_in(const char *base, const char *name, bool creating, char *out) {
+    bool last_only;
+    int result = resolve(name, out, last_only, base ? base : "");
+    return creating && result == -1 && last_only ? 0 : result;
 }
 
 FILE *open_resolved(const char *name, const char *mode) {

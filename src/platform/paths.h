@@ -45,6 +45,10 @@ FILE *open_resolved(const char *name, const char *mode);
 // new file the form open_resolved would create it under. 0, -1 when a
 // directory part is missing, or a refusal code of check_name.
 int resolve_for_writing(const char *name, char *out);
+// resolve_path (creating false) or resolve_for_writing (creating true) of a
+// name taken inside the directory `base` rather than the working directory;
+// out then begins with base. An empty base is the working directory.
+int resolve_in(const char *base, const char *name, bool creating, char *out);
 // The name as an absolute path, a relative one taken from the working
 // directory (and found there without regard to case when it is not there as
 // written). False, with out untouched, when it does not fit or there is no

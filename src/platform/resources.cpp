@@ -1,9 +1,11 @@
-// The critical resource files that must stand beside the program.
+// The critical resource files: beside the program, or in the data directory
+// of an installed one.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +39,30 @@ void program_location(const char *program_path, char *out) {
     dir_part(exe, out, max_path);
 }
 
+// Beside the program (a build tree, an unpacked copy), then the data
+// directory of an installed program: share/vantorel beside its bin, found
+// from the program file itself so that a link to it or a bare command name
+// leads there too.
+std::vector<std::string> resource_places() {
+    std::vector<std::string> places{program_directory};
+    char exe[max_path];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = 0;
+        char bin[max_path];
+        dir_part(exe, bin, sizeof bin);
+        if (bin[0]) places.push_back(std::string(bin) + "/../share/vantorel");
+    }
+    places.push_back(std::string(program_directory) + "/../share/vantorel");
+    for (std::string &place : places) {
+        char *real = ::realpath(place.c_str(), nullptr);
+        if (!real) continue;
+        place = real;
+        std::free(real);
+    }
+    return places;
+}
+
 } // namespace
 
 int locate_resources(const char *program_path) {
@@ -44,10 +70,13 @@ int locate_resources(const char *program_path) {
     program_location(program_path ? program_path : "", dir);
     if (dir[0] && ::chdir(dir) != 0) dir[0] = 0;
     if (!::getcwd(program_directory, sizeof program_directory)) program_directory[0] = 0;
-    for (auto &entry : resources) {
-        std::string path = std::string(program_directory) + "/" + entry.name;
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) entry.path = path;
+    for (const std::string &place : resource_places()) {
+        for (auto &entry : resources) {
+            if (!entry.path.empty()) continue;
+            std::string path = place + "/" + entry.name;
+            struct stat st;
+            if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) entry.path = path;
+        }
     }
     if (::chdir(program_directory) != 0) { /* stays where it is */
     }

@@ -68,11 +68,13 @@ void save_game(world &w, bool ask) {
         char name[chooser_name_size];
         copy_field(name, sizeof name, curr_sav);
         show_pointer();
-        if (choose_file_to_save(&w, save_extensions, name, "Save game", true) != 0) return;
+        if (choose_game_to_save(&w, save_extensions, name, "Save game") != 0) return;
         add_extension(name, sizeof name, ".sav");
         set_program_name(curr_sav, name);
     }
-    world_save_game(w, curr_sav, is_faded() ? 1 : 0);
+    char path[max_path];
+    if (!quicksave_path(path, sizeof path)) return;
+    world_save_game(w, path, is_faded() ? 1 : 0);
 }
 
 // 0 restored, 1 failed (the game is over then).
@@ -111,16 +113,18 @@ after_key play_key(world &w, int key, int &fade_in) {
         if (w.version > 0x0251 && counter_get(w, "LOAD_MENU", 0) == 0) break;
         show_pointer();
         char name[chooser_name_size] = "";
-        if (choose_file_to_open(&w, save_extensions, name, "Choose game to restore", true) != 0)
+        if (choose_game_to_restore(&w, save_extensions, name, "Choose game to restore") != 0)
             break;
         if (restore_game(w, name, true, fade_in) != 0) return after_key::restore_failed;
         break;
     }
     case key_f1 + 8: save_game(w, false); break;
-    case key_f1 + 9:
-        if (!path_exists(curr_sav)) break;
-        if (restore_game(w, curr_sav, false, fade_in) != 0) return after_key::restore_failed;
+    case key_f1 + 9: {
+        char path[max_path];
+        if (!quicksave_path(path, sizeof path) || !path_exists(path)) break;
+        if (restore_game(w, path, false, fade_in) != 0) return after_key::restore_failed;
         break;
+    }
     default: break;
     }
     return after_key::go_on;

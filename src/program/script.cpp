@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -247,6 +248,62 @@ int run_char(const script_op &op) {
 
 int run_wait(const script_op &op) { return op.numbers[0]; }
 
+// Random play for long unattended runs: each poll holds an arrow, shoots,
+// taps a playing key or idles, drawn from a generator of the script's own
+// (the game's random numbers stay as the world and the seed make them), so
+// the same count and seed give the same input. Escape, Enter and the
+// function keys are never pressed: their questions, menus and choosers would
+// take the keys that follow as answers and typing.
+struct random_play_state {
+    int polls_left = 0;
+    uint64_t state = 0;
+    int held = 0;      // the arrow held down, or 0
+    int hold_left = 0; // polls until the held arrow (or an idle spell) ends
+} random_play;
+
+uint32_t random_next(random_play_state &r) {
+    r.state = r.state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<uint32_t>(r.state >> 33);
+}
+
+void random_step(random_play_state &r) {
+    static constexpr int arrows[] = {key_up, key_down, key_left, key_right};
+    static constexpr int others[] = {key_delete, key_insert, 'a', 'b', 'e', 'p', key_space, '1'};
+    r.polls_left--;
+    if (r.hold_left > 0 && --r.hold_left > 0 && r.polls_left > 0) return;
+    if (r.held) {
+        release_combo({r.held});
+        r.held = 0;
+    }
+    if (r.hold_left > 0 || r.polls_left <= 0) return;
+    uint32_t roll = random_next(r) % 100;
+    int arrow = arrows[random_next(r) % 4];
+    int hold = 1 + static_cast<int>(random_next(r) % 40);
+    if (roll < 55) {
+        press_combo({arrow});
+        r.held = arrow;
+        r.hold_left = hold;
+    } else if (roll < 75) {
+        press_combo({key_space, arrow});
+        pending_release = {key_space, arrow};
+    } else if (roll < 85) {
+        int key = others[random_next(r) % (sizeof others / sizeof others[0])];
+        press_combo({key});
+        pending_release = {key};
+    } else {
+        r.hold_left = hold;
+    }
+}
+
+int run_random_play(const script_op &op) {
+    if (op.numbers[0] == 0) return 0;
+    random_play = random_play_state{};
+    random_play.polls_left = op.numbers[0];
+    random_play.state = static_cast<uint32_t>(op.numbers[1]) * 2654435761ULL + 1;
+    random_step(random_play);
+    return 1;
+}
+
 int run_pad_button(const script_op &op, bool down) {
     input_event e;
     e.type = down ? input_event_type::pad_button_down : input_event_type::pad_button_up;
@@ -359,6 +416,10 @@ bool parse_file(const std::string &args, script_op &op, std::string &error) {
     return true;
 }
 
+bool parse_random_play(const std::string &a, script_op &op, std::string &e) {
+    return parse_numbers(a, op, e, {{0, INT_MAX}, {0, INT_MAX}}, "a number of polls and a seed");
+}
+
 bool parse_mouse_button(const std::string &a, script_op &op, std::string &e) {
     return parse_numbers(a, op, e, {{1, 5}}, "a button number 1..5");
 }
@@ -375,6 +436,7 @@ constexpr script_command commands[] = {
     {"mouse_move", "mouse_move X Y", parse_mouse_move, run_mouse_move},
     {"mouse_press", "mouse_press BUTTON", parse_mouse_button, run_mouse_press},
     {"mouse_release", "mouse_release BUTTON", parse_mouse_button, run_mouse_release},
+    {"random_play", "random_play N SEED", parse_random_play, run_random_play},
     {"log", "log TEXT", parse_text, run_log},
     {"screen", "screen FILE", parse_file, run_screen},
     {"screenshot", "screenshot FILE", parse_file, run_screenshot},
@@ -525,6 +587,7 @@ void script_start(std::vector<script_op> ops) {
     runner = script_runner{};
     runner.ops = std::move(ops);
     runner.active = true;
+    random_play = random_play_state{};
     pending_release.clear();
     modifier_state = 0;
     set_event_source({script_active, script_poll});
@@ -534,6 +597,7 @@ bool script_active() { return runner.active; }
 
 void script_stop() {
     runner = script_runner{};
+    random_play = random_play_state{};
     pending_release.clear();
     modifier_state = 0;
 }
@@ -546,6 +610,10 @@ void script_poll() {
     }
     if (runner.polls_left > 0) {
         runner.polls_left--;
+        return;
+    }
+    if (random_play.polls_left > 0) {
+        random_step(random_play);
         return;
     }
     while (runner.next < runner.ops.size()) {

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/report.h"
+#include "platform/user_files.h"
 #include "platform/version.h"
 #include "program/script.h"
 #include "program/title_screen.h"
@@ -47,12 +48,24 @@ void change_dir(const char *dir) {
     if (dir[0] && ::chdir(dir) != 0) std::fprintf(stderr, "vantorel: cannot enter %s\n", dir);
 }
 
+// The user's own settings file, read in its directory so that its
+// includes are found beside it.
+void read_user_settings(config_record &settings) {
+    char dir[512];
+    if (!user_config_dir(dir, sizeof dir)) return;
+    std::string file = std::string(dir) + "/config.txt";
+    if (!path_exists(file.c_str())) return;
+    change_dir(dir);
+    config_read_file(settings, file.c_str());
+}
+
 // The keys the command line set.
 std::vector<std::string> read_settings(config_record &settings, int argc, char **argv) {
     dir_part(resource_path(resource_config), config_dir, sizeof config_dir);
     change_dir(config_dir);
     config_defaults(settings);
     config_read_file(settings, resource_path(resource_config));
+    read_user_settings(settings);
     std::vector<std::string> given = config_read_args(settings, argc, argv);
     change_dir(startup_dir);
     return given;
@@ -120,7 +133,8 @@ bool answer_question(int argc, char **argv) {
                 "       vantorel --help | --version\n"
                 "Plays WORLD.vtl, or the world named by the startup_file setting (hollows.vtl\n"
                 "by default). A word without '=' that is no setting key names the world.\n"
-                "Each KEY=VALUE is a setting, applied after config.txt beside the program;\n"
+                "Each KEY=VALUE is a setting, applied after config.txt beside the program\n"
+                "(installed: PREFIX/share/vantorel) and ~/.config/vantorel/config.txt;\n"
                 "docs/settings.md describes every key. Examples:\n"
                 "  vantorel caves.vtl vtl_speed=2\n"
                 "  vantorel headless=1 input_script=run.txt    a scripted run without a window\n");

@@ -14,6 +14,7 @@
 #include "input/input_state.h"
 #include "platform/config.h"
 #include "platform/paths.h"
+#include "platform/user_files.h"
 #include "input/event_pump.h"
 #include "platform/platform.h"
 #include "program/startup.h"
@@ -44,7 +45,7 @@ void play_board_music(world &w) {
 void restore_from_title(world &w) {
     show_pointer();
     char name[chooser_name_size] = "";
-    if (choose_file_to_open(&w, save_extensions, name, "Choose game to restore", true) == 0)
+    if (choose_game_to_restore(&w, save_extensions, name, "Choose game to restore") == 0)
         enter_game_common(w, enter_restore, name);
 }
 
@@ -91,11 +92,13 @@ bool title_key(world &w, int key, int &fade_in) {
         play_from_title(w);
         fade_in = 1;
         break;
-    case key_f1 + 9:
-        if (!path_exists(curr_sav)) break;
-        enter_game_common(w, enter_quickload, curr_sav);
+    case key_f1 + 9: {
+        char path[max_path];
+        if (!quicksave_path(path, sizeof path) || !path_exists(path)) break;
+        enter_game_common(w, enter_quickload, path);
         fade_in = 1;
         break;
+    }
     default: break;
     }
     return false;
@@ -105,6 +108,8 @@ bool title_key(world &w, int key, int &fade_in) {
 
 // Saves are created in capitals (saved.sav becomes SAVED.sav) and found
 // without regard to case, so the quicksave name must be looked up the same way.
+bool quicksave_path(char *out, size_t size) { return user_file_name(curr_sav, out, size); }
+
 bool path_exists(const char *path) {
     struct stat st;
     if (!path || !path[0]) return false;

@@ -2,6 +2,8 @@
 // title board as a demonstration, and the play loop of one game.
 #pragma once
 
+#include <cstddef>
+
 namespace vtl {
 
 struct world;
@@ -24,6 +26,9 @@ void enter_game_common(world &w, enter_kind kind, const char *file);
 bool saving_allowed(const world &w);
 // True when a file (or directory) of that name exists.
 bool path_exists(const char *path);
+// Where the quicksave of the current world is written and looked for: the
+// save name itself, or inside the user's folder of an installed world.
+bool quicksave_path(char *out, size_t size);
 // Reads a settings file from the program's directory, coming back to the
 // working directory afterwards.
 void read_program_settings(world &w, const char *name);

@@ -13,6 +13,7 @@
 
 #include "ui/error.h"
 #include "platform/paths.h"
+#include "platform/user_files.h"
 #include "input/input_state.h"
 #include "ui/line_editor.h"
 #include "ui/dialog.h"
@@ -313,6 +314,34 @@ int choose_file_to_open(world *w, const char *const *extensions, char *name, con
 int choose_file_to_save(world *w, const char *const *extensions, char *name, const char *title,
                         bool show_directories) {
     return choose_file(w, extensions, name, title, show_directories, chooser_save, false);
+}
+
+namespace {
+
+int choose_game(world *w, const char *const *extensions, char *name, const char *title, int mode) {
+    const char *user = user_files_dir();
+    if (!user) {
+        return mode == chooser_save ? choose_file_to_save(w, extensions, name, title, true)
+                                    : choose_file_to_open(w, extensions, name, title, true);
+    }
+    std::string back = working_directory();
+    if (!change_directory(user)) back.clear();
+    // A name given as a path stays as given; a bare one is looked for here.
+    int result = choose_file(w, extensions, name, title, true, mode, true);
+    if (result == 0 && !absolute_name(name, name, chooser_name_size)) result = -1;
+    if (!back.empty()) change_directory(back.c_str());
+    if (result != 0) name[0] = 0;
+    return result;
+}
+
+} // namespace
+
+int choose_game_to_save(world *w, const char *const *extensions, char *name, const char *title) {
+    return choose_game(w, extensions, name, title, chooser_save);
+}
+
+int choose_game_to_restore(world *w, const char *const *extensions, char *name, const char *title) {
+    return choose_game(w, extensions, name, title, chooser_open);
 }
 
 } // namespace vtl

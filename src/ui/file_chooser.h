@@ -23,4 +23,10 @@ int choose_file_to_open(world *w, const char *const *extensions, char *name, con
 int choose_file_to_save(world *w, const char *const *extensions, char *name, const char *title,
                         bool show_directories);
 
+// The save and restore choosers: as choose_file_to_save / choose_file_to_open,
+// starting in the user's folder of an installed world where there is one.
+// The chosen name is then absolute, and the working directory the world's.
+int choose_game_to_save(world *w, const char *const *extensions, char *name, const char *title);
+int choose_game_to_restore(world *w, const char *const *extensions, char *name, const char *title);
+
 } // namespace vtl
