@@ -5,15 +5,29 @@
 // how many cycles run; the rest is the program. The seed corpus holds the
 // programs of the robot test fixtures, so mutations start from real code;
 // the sprites are there as in a started game and are drawn every cycle.
+//
+// The robots' file operations run for real inside a directory of our own in
+// /dev/shm (or the system's temporary directory), never the checkout: before
+// each input it holds a text program, a bytecode program, a palette, a data
+// file, a saved game of this board and links planted to lead out of it. A
+// file outside that changed, or appeared, after an input is a fault (abort).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bytecode/bytecode.h"
 #include "engine/sprite_draw.h"
+#include "platform/report.h"
+#include "world/world_file.h"
 #include "robots/interpreter.h"
 #include "robots/messages.h"
 #include "things/things.h"
@@ -76,16 +90,96 @@ goto "#return"
 end
 )";
 
-// Commands that open modal windows, read files or fade the screen (frames
-// paced by the clock) are turned into empty lines: in a fuzzer they would
-// wait for keys, touch the disk or sleep. So are block copies that name a
-// file ("@NAME"): they would write image files where the fuzzer runs.
+// Commands that open modal windows or fade the screen (frames paced by the
+// clock) are turned into empty lines: in a fuzzer they would wait for keys
+// or sleep. So are the world swap, which needs a world file the harness does
+// not give (and whose failure asks the user), and block copies that name a
+// file ("@NAME"), which would write image files.
 bool modal_or_file(int number) {
     static constexpr uint8_t numbers[] = {38,  39,  43,  45,  49,  103, 104, 105, 109, 111, 116,
                                           117, 145, 157, 200, 213, 214, 216, 222, 226, 232};
     for (uint8_t n : numbers)
         if (n == number) return true;
     return false;
+}
+
+namespace fs = std::filesystem;
+
+fs::path top_dir, world_dir;
+std::string saved_game; // the bytes of a save of the fuzz board
+std::map<std::string, std::string> outside_before;
+
+std::map<std::string, std::string> outside_picture() {
+    std::map<std::string, std::string> out;
+    for (const auto &e : fs::recursive_directory_iterator(top_dir / "outside")) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream bytes;
+        if (e.is_regular_file()) bytes << in.rdbuf();
+        out[e.path().string()] = bytes.str();
+    }
+    return out;
+}
+
+void put(const char *name, const std::string &bytes) {
+    std::ofstream(world_dir / name, std::ios::binary) << bytes;
+}
+
+// What the world directory's entries look like: kinds, sizes and times. An
+// input that changed none of them leaves nothing to lay out again.
+std::string directory_state() {
+    std::string state;
+    struct stat st;
+    for (const auto &e : fs::directory_iterator(world_dir)) {
+        if (::lstat(e.path().c_str(), &st) != 0) return "";
+        state += e.path().filename().string() + " " + std::to_string(st.st_mode) + " " +
+                 std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                 std::to_string(st.st_mtim.tv_nsec) + "\n";
+    }
+    return state;
+}
+
+std::string laid_out;
+int original_dir = -1; // where the fuzzer was started
+
+// The world directory as every input finds it.
+void lay_out_files() {
+    if (!laid_out.empty() && directory_state() == laid_out) return;
+    for (const auto &e : fs::directory_iterator(world_dir)) fs::remove_all(e.path());
+    put("prog.txt", ": \"go\"\ninc \"loaded\" 1\nwait 1\ngoto \"go\"\n");
+    put("prog.bc", std::string("\xff\x03\x4f\x00\x00\x03\x00", 7));
+    put("pal.pal", std::string(48, '\x20'));
+    put("data.txt", "12345*abc*");
+    put("game.sav", saved_game);
+    fs::create_symlink("../outside/secret.txt", world_dir / "out.txt");
+    fs::create_symlink("../outside", world_dir / "outdir");
+    fs::create_symlink("../outside/none.sav", world_dir / "gone.sav");
+    laid_out = directory_state();
+}
+
+// The harness works inside its own directory, so the names libFuzzer was
+// given relative to where it started (corpus and artifact directories) are
+// made absolute first: a crash found while an input runs writes its
+// artifact from inside. Between inputs the harness is back where it started
+// (fork mode starts the program again by the name it was given).
+void make_paths_absolute(int *argc, char ***argv) {
+    static std::vector<std::string> kept;
+    static std::vector<char *> pointers;
+    std::string here = fs::current_path().string() + "/";
+    const char *prefixed[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-seed_inputs=",
+                              "-features_dir=", "-create_missing_dirs="};
+    kept.reserve(static_cast<size_t>(*argc));
+    for (int i = 0; i < *argc; i++) {
+        std::string a = (*argv)[i];
+        if (i > 0 && !a.empty() && a[0] != '-' && a[0] != '/') a = here + a;
+        for (const char *p : prefixed) {
+            size_t n = std::strlen(p);
+            if (a.compare(0, n, p) == 0 && a.size() > n && a[n] != '/') a = p + here + a.substr(n);
+        }
+        kept.push_back(a);
+    }
+    for (std::string &k : kept) pointers.push_back(k.data());
+    pointers.push_back(nullptr);
+    *argv = pointers.data();
 }
 
 void neutralise(std::vector<uint8_t> &program) {
@@ -121,16 +215,9 @@ void cycle(world &w) {
     render_sprites(w);
 }
 
-} // namespace
+int quiet(const char *, int, int, int) { return choice_ok; }
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    install_robots(); // what the player connects at start-up
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size < 1 || size > 4096) return 0;
-    world_source source;
+void make_board(world_source &source) {
     text_options options;
     // The resources (the default character set) are copied beside the target.
     static const std::string exe_dir = [] {
@@ -147,6 +234,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     board &b = *w.active_board;
     if (b.robots.empty()) b.robots.push_back(nullptr);
     b.robots[0] = &w.world_robot;
+    // As a loaded world's: a stack, which a save must hold.
+    w.world_robot.stack_capacity = 4;
+    w.world_robot.stack.assign(4, 0);
     w.player_x = 2;
     w.player_y = 2;
     w.cell_marks.assign(static_cast<size_t>(b.width) * b.height, 0);
@@ -160,6 +250,57 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     w.vlayer_size = 64;
     w.vlayer_chars.assign(64, 32);
     w.vlayer_colors.assign(64, 7);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+    make_paths_absolute(argc, argv);
+    install_robots(); // what the player connects at start-up
+    set_error_reporter(quiet);
+    // In memory where there is such a place: saves are synced to disk, which
+    // on a disk would be most of the time an input takes.
+    std::error_code no_shm;
+    fs::path base = fs::is_directory("/dev/shm", no_shm) && ::access("/dev/shm", W_OK) == 0
+                        ? fs::path("/dev/shm")
+                        : fs::temp_directory_path();
+    std::string pattern = (base / "vtl_fuzz_turns_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    top_dir = pattern;
+    world_dir = top_dir / "world";
+    fs::create_directories(world_dir);
+    fs::create_directories(top_dir / "outside");
+    std::ofstream(top_dir / "outside" / "secret.txt") << "outside";
+    original_dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (original_dir < 0) std::abort();
+    fs::current_path(world_dir);
+    {
+        world_source source;
+        make_board(source);
+        if (world_save(source.w, "game.sav", 1, 0) != 0) std::abort();
+        std::ifstream in("game.sav", std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        saved_game = bytes.str();
+        world_clear_state(source.w);
+    }
+    outside_before = outside_picture();
+    if (::fchdir(original_dir) != 0) std::abort();
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(top_dir, ignored);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 1 || size > 4096) return 0;
+    fs::current_path(world_dir);
+    lay_out_files();
+    world_source source;
+    make_board(source);
+    world &w = source.w;
+    board &b = *w.active_board;
 
     int slot = data[0] & 3; // 0 the global robot, 1..3 the board's
     robot &r = slot == 0 ? w.world_robot : *b.robots[slot];
@@ -173,5 +314,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (data[0] & 4) r.cycle = 2;
     int cycles = 4 + ((data[0] >> 3) & 15);
     for (int i = 0; i < cycles && !w.world_reloaded; i++) cycle(w);
+    world_clear_boards(w); // the robot files close with the boards
+    if (outside_picture() != outside_before) std::abort();
+    if (::fchdir(original_dir) != 0) std::abort();
     return 0;
 }

@@ -38,6 +38,26 @@ for f in "$root"/tests/fixtures/worlds/*.txt; do cp "$f" "$corpus/world_source/$
 cp "$root/worlds/example/world.txt" "$corpus/world_source/example.txt"
 cp "$root/tests/fixtures/robots/lint_world/world.txt" "$corpus/world_source/lint_world.txt"
 
+# robot_turns: the file operations, one group to a seed, each a first byte
+# (robot 1, eight cycles) and the program; the harness lays out the files
+# they name. The other seeds of this target are kept as committed.
+mkdir -p "$corpus/robot_turns"
+printf '%s\n' \
+    'set "data.txt" "fread_open"|set "x" "fread"|set "$s" "fread3"|set "y" "fread_counter"|set "fread_pos" -1|set "z" "fread"' \
+    'set "out.txt" "fwrite_open"|set "fwrite" 65|set "fwrite_counter" 258|set "$s" "abc"|set "$s" "fwrite"|set "fwrite_pos" 1|set "" "fwrite_open"' \
+    'set "data.txt" "fwrite_append"|set "fwrite" 66|set "data.txt" "fwrite_modify"|set "fwrite_pos" 0|set "fwrite" 67' \
+    'set "prog.txt" "load_robot2"|set "prog.bc" "load_bc3"|set "a.bc" "save_bc"|set "a.txt" "save_robot1"|set "a.txt" "load_robot"' \
+    'set "pal.pal" "svtl_palette"|set "g.sav" "save_game"|set "w.vtl" "save_world"|set "game.sav" "load_game"' \
+    'set "out.txt" "fread_open"|set "outdir/secret.txt" "fwrite_modify"|set "gone.sav" "save_game"|set "outdir/x.vtl" "save_world"' \
+    > "$tmp/file_ops.txt"
+n=0
+while IFS= read -r line; do
+    n=$((n + 1))
+    printf '%s\n' "$line" | tr '|' '\n' > "$tmp/file_ops_$n.txt"
+    "$build/vtl" asm "$tmp/file_ops_$n.txt" -o "$tmp/file_ops_$n.bc"
+    { printf '\101'; cat "$tmp/file_ops_$n.bc"; } > "$corpus/robot_turns/file_ops_$n"
+done < "$tmp/file_ops.txt"
+
 # counter_ops and audio_sound: binary inputs in each target's own encoding.
 python3 - "$corpus" "$robots" "$root/src/audio/sound_effects.cpp" <<'PY'
 import os, re, struct, sys

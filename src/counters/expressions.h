@@ -4,6 +4,7 @@
 // complement.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vtl {
@@ -36,5 +37,8 @@ void skip_spaces(const char *&cursor);
 // the values they name and, in worlds of expression_version or later,
 // parenthesised expressions by their decimal value. "&&" gives one "&".
 char *interpolate(world &w, const char *text, int id, char *out);
+// The same, with the number of bytes written into *length: a string's value
+// may hold zero bytes, which a file name must not hide.
+char *interpolate(world &w, const char *text, int id, char *out, size_t *length);
 
 } // namespace vtl

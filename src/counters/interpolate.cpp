@@ -77,7 +77,9 @@ void read_reference_name(world &w, const char *&p, int id, char *name) {
 
 } // namespace
 
-char *interpolate(world &w, const char *text, int id, char *out) {
+char *interpolate(world &w, const char *text, int id, char *out) { return interpolate(w, text, id, out, nullptr); }
+
+char *interpolate(world &w, const char *text, int id, char *out, size_t *length) {
     text_out o{out};
     const char *p = text;
     while (*p) {
@@ -107,6 +109,7 @@ char *interpolate(world &w, const char *text, int id, char *out) {
         }
     }
     out[o.n] = 0;
+    if (length) *length = static_cast<size_t>(o.n);
     return out;
 }
 

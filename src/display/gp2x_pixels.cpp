@@ -44,32 +44,51 @@ using pixel_vector = uint16_t __attribute__((vector_size(16)));
 constexpr int vector_pixels = sizeof(pixel_vector) / sizeof(uint16_t);
 static_assert(gp2x_width % vector_pixels == 0);
 
+// Vectors are moved in and out of memory either as 4-byte aligned words
+// (the frame always is, and device lines nearly always: on 32-bit ARM a
+// memcpy of unknown alignment is a call for every eight pixels) or, for a
+// device whose lines are not, byte-wise through memcpy.
+using word_aligned_vector = uint16_t __attribute__((vector_size(16), aligned(4), may_alias));
+template <bool aligned> pixel_vector load(const uint16_t *at) {
+    if constexpr (aligned) {
+        return *reinterpret_cast<const word_aligned_vector *>(at);
+    } else {
+        pixel_vector v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+}
+template <bool aligned> void store(uint16_t *at, pixel_vector v) {
+    if constexpr (aligned)
+        *reinterpret_cast<word_aligned_vector *>(at) = v;
+    else
+        std::memcpy(at, &v, sizeof v);
+}
+
+inline pixel_vector blend_pixels(pixel_vector va, pixel_vector vb, pixel_vector mask) {
+    pixel_vector mean = ((va >> 1) & mask) + ((vb >> 1) & mask);
+    auto equal = reinterpret_cast<pixel_vector>(va == vb); // all ones where equal
+    return (va & equal) | (mean & ~equal);
+}
+
+// The frame's lines are always aligned; `aligned` tells whether the device's are.
+template <bool aligned>
 void average_line(const uint16_t *a, const uint16_t *b, uint16_t *out, uint16_t half_mask) {
     const pixel_vector mask = half_mask - pixel_vector{};
-    for (int x = 0; x < gp2x_width; x += vector_pixels) {
-        pixel_vector va, vb;
-        std::memcpy(&va, a + x, sizeof va);
-        std::memcpy(&vb, b + x, sizeof vb);
-        pixel_vector mean = ((va >> 1) & mask) + ((vb >> 1) & mask);
-        auto equal = reinterpret_cast<pixel_vector>(va == vb); // all ones where equal
-        pixel_vector w = (va & equal) | (mean & ~equal);
-        std::memcpy(out + x, &w, sizeof w);
-    }
+    for (int x = 0; x < gp2x_width; x += vector_pixels)
+        store<aligned>(out + x, blend_pixels(load<true>(a + x), load<true>(b + x), mask));
 }
 
 // A line copied in the same vectors: for a short fixed length the compiler's
 // own memcpy becomes a string move whose start-up costs more than the copy.
-void copy_line(const uint16_t *from, uint16_t *to) {
-    for (int x = 0; x < gp2x_width; x += vector_pixels) {
-        pixel_vector v;
-        std::memcpy(&v, from + x, sizeof v);
-        std::memcpy(to + x, &v, sizeof v);
-    }
+template <bool aligned> void copy_line(const uint16_t *from, uint16_t *to) {
+    for (int x = 0; x < gp2x_width; x += vector_pixels) store<aligned>(to + x, load<true>(from + x));
 }
 
 // The pixels of each pair of cell columns with a bit set among columns
 // (columns from first), copied from a or averaged with b, eight pixels at a
 // time in the same vectors as whole lines.
+template <bool aligned>
 void squeeze_cells(const uint16_t *a, const uint16_t *b, uint16_t *out, uint64_t columns, int first,
                    uint16_t half_mask) {
     const pixel_vector mask = half_mask - pixel_vector{};
@@ -77,20 +96,14 @@ void squeeze_cells(const uint16_t *a, const uint16_t *b, uint16_t *out, uint64_t
         int pair = std::countr_zero(columns) >> 1;
         columns &= ~(uint64_t{3} << (2 * pair));
         int x = (first + 2 * pair) * 4;
-        pixel_vector va;
-        std::memcpy(&va, a + x, sizeof va);
-        if (b) {
-            pixel_vector vb;
-            std::memcpy(&vb, b + x, sizeof vb);
-            pixel_vector mean = ((va >> 1) & mask) + ((vb >> 1) & mask);
-            auto equal = reinterpret_cast<pixel_vector>(va == vb); // all ones where equal
-            va = (va & equal) | (mean & ~equal);
-        }
-        std::memcpy(out + x, &va, sizeof va);
+        pixel_vector va = load<true>(a + x);
+        if (b) va = blend_pixels(va, load<true>(b + x), mask);
+        store<aligned>(out + x, va);
     }
 }
 
 // Every line, as when nothing of the last frame can be kept.
+template <bool aligned>
 void squeeze_whole(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask) {
     int accumulator = 0;
     const uint16_t *line = frame;
@@ -98,29 +111,21 @@ void squeeze_whole(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
         auto *dst = reinterpret_cast<uint16_t *>(out);
         accumulator += 11;
         if (accumulator > 23) {
-            average_line(line, line + gp2x_width, dst, half_mask);
+            average_line<aligned>(line, line + gp2x_width, dst, half_mask);
             line += 2 * gp2x_width;
             accumulator -= 24;
         } else {
-            copy_line(line, dst);
+            copy_line<aligned>(line, dst);
             line += gp2x_width;
         }
     }
 }
 
-bool every_cell_changed(const shown_frame &f) {
-    for (const auto &row : f.changed)
-        if (row[0] != ~uint64_t{0} || row[1] != (uint64_t{1} << (screen_columns - 64)) - 1) return false;
-    return true;
-}
-
-} // namespace
-
-void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask, const shown_frame *shown) {
-    if (!shown || !shown->on_device || every_cell_changed(*shown)) {
-        squeeze_whole(frame, out, pitch, half_mask);
-        return;
-    }
+// The lines with changed cells, and on them only the cells, unless the
+// whole line changed.
+template <bool aligned>
+void squeeze_changed(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask,
+                     const shown_frame &shown) {
     int accumulator = 0;
     int source = 0; // the first frame line of this device line
     for (int d = 0; d < gp2x_height; d++, out += pitch) {
@@ -132,20 +137,43 @@ void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
         int first_row = source / glyph_height, last_row = last / glyph_height;
         if (blend) accumulator -= 24;
         source = last + 1;
-        uint64_t low = shown->changed[first_row][0] | shown->changed[last_row][0];
-        uint64_t high = shown->changed[first_row][1] | shown->changed[last_row][1];
+        uint64_t low = shown.changed[first_row][0] | shown.changed[last_row][0];
+        uint64_t high = shown.changed[first_row][1] | shown.changed[last_row][1];
         if ((low | high) == 0) continue;
         // Changes in a few places: those alone; all over: the whole line.
         if (low != ~uint64_t{0}) {
-            squeeze_cells(line, blend ? line + gp2x_width : nullptr, dst, low, 0, half_mask);
-            squeeze_cells(line, blend ? line + gp2x_width : nullptr, dst, high, 64, half_mask);
+            squeeze_cells<aligned>(line, blend ? line + gp2x_width : nullptr, dst, low, 0, half_mask);
+            squeeze_cells<aligned>(line, blend ? line + gp2x_width : nullptr, dst, high, 64, half_mask);
             continue;
         }
         if (blend)
-            average_line(line, line + gp2x_width, dst, half_mask);
+            average_line<aligned>(line, line + gp2x_width, dst, half_mask);
         else
-            copy_line(line, dst);
+            copy_line<aligned>(line, dst);
     }
+}
+
+bool every_cell_changed(const shown_frame &f) {
+    for (const auto &row : f.changed)
+        if (row[0] != ~uint64_t{0} || row[1] != (uint64_t{1} << (screen_columns - 64)) - 1) return false;
+    return true;
+}
+
+template <bool aligned>
+void squeeze(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask, const shown_frame *shown) {
+    if (!shown || !shown->on_device || every_cell_changed(*shown))
+        squeeze_whole<aligned>(frame, out, pitch, half_mask);
+    else
+        squeeze_changed<aligned>(frame, out, pitch, half_mask, *shown);
+}
+
+} // namespace
+
+void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask, const shown_frame *shown) {
+    if (((reinterpret_cast<uintptr_t>(out) | static_cast<uintptr_t>(pitch)) & 3) == 0)
+        squeeze<true>(frame, out, pitch, half_mask, shown);
+    else
+        squeeze<false>(frame, out, pitch, half_mask, shown);
 }
 
 bool gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
@@ -206,12 +234,7 @@ void gp2x_invert(gp2x_data &data, int x, int y, int width, int height) {
     shown_frame_overdraw(data.shown, first_word * 4, y, words * 4, rows);
     for (int r = 0; r < rows; r++) {
         auto *line = reinterpret_cast<uint8_t *>(data.frame[y + r]) + first_word * 4;
-        for (int w = 0; w < words; w++) {
-            uint32_t v;
-            std::memcpy(&v, line + w * 4, 4);
-            v = ~v;
-            std::memcpy(line + w * 4, &v, 4);
-        }
+        for (int w = 0; w < words; w++) gp2x_store_word(line + w * 4, ~gp2x_load_word(line + w * 4));
     }
 }
 

@@ -34,6 +34,17 @@ void gp2x_nibble_table(uint32_t *table, int mode, int bg, int fg, const uint32_t
 void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask,
                    const shown_frame *shown = nullptr);
 
+// The intermediate frame read and written a 32-bit word at a time. Cells and
+// inverted spans start on 4-byte boundaries of a 4-byte aligned frame, so
+// the words are aligned: on 32-bit ARM each is then one load or store, where
+// a memcpy of unknown alignment is a call. may_alias: the frame is 16-bit
+// pixels.
+using gp2x_frame_word = uint32_t __attribute__((may_alias));
+inline void gp2x_store_word(uint8_t *at, uint32_t v) { *reinterpret_cast<gp2x_frame_word *>(at) = v; }
+inline uint32_t gp2x_load_word(const uint8_t *at) {
+    return *reinterpret_cast<const gp2x_frame_word *>(at);
+}
+
 // A handheld nibble table as the cell loop reads it. With 64-bit registers
 // each entry is kept twice, once placed as the left word of a cell's 8-byte
 // glyph row and once as the right word, so a row is two look-ups, an OR and
@@ -65,8 +76,8 @@ struct gp2x_row_table_of<false> {
     static constexpr long cell_bytes = 8;
     void place(const uint32_t *entries) { std::memcpy(entry, entries, sizeof entry); }
     void put(uint8_t *out, unsigned bits) const {
-        std::memcpy(out, &entry[bits >> 4], 4);
-        std::memcpy(out + 4, &entry[bits & 15], 4);
+        gp2x_store_word(out, entry[bits >> 4]);
+        gp2x_store_word(out + 4, entry[bits & 15]);
     }
 };
 
@@ -103,7 +114,7 @@ bool gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pix
 struct gp2x_data {
     void *surface; // the video library's device surface
     uint16_t half_mask;
-    uint16_t frame[frame_height][gp2x_width];
+    alignas(8) uint16_t frame[frame_height][gp2x_width];
     gp2x_tables tables;
     shown_frame shown;
 };

@@ -13,6 +13,7 @@
 #include "display/screen_mode.h"
 #include "engine/world_graphics.h"
 #include "platform/config.h"
+#include "platform/confined_files.h"
 #include "platform/paths.h"
 #include "platform/user_files.h"
 #include "world/world.h"
@@ -61,10 +62,11 @@ void install_save_display(const world_graphics &g) {
     refresh_palette();
 }
 
-// Files that no longer open are simply not reopened.
+// Files that no longer open, or that a name in the save would reach outside
+// the world's directory, are simply not reopened.
 void reopen_robot_files(world &w) {
     if (w.read_file_name[0] && !w.read_file) {
-        w.read_file = open_resolved(w.read_file_name, "rb");
+        w.read_file = open_confined(w.read_file_name, "rb");
         if (w.read_file) std::fseek(w.read_file, w.read_file_position, SEEK_SET);
     }
     if (w.write_file_name[0] && !w.write_file) {
@@ -72,8 +74,8 @@ void reopen_robot_files(world &w) {
         // it writes where it stood, as a file opened to be written or
         // appended to (which stood at its end) and one opened to be modified
         // all did; a file no longer there is made anew for appending.
-        w.write_file = open_resolved(w.write_file_name, "r+b");
-        if (!w.write_file) w.write_file = open_resolved(w.write_file_name, "ab");
+        w.write_file = open_confined(w.write_file_name, "r+b");
+        if (!w.write_file) w.write_file = open_confined(w.write_file_name, "ab");
         if (w.write_file) std::fseek(w.write_file, w.write_file_position, SEEK_SET);
     }
 }

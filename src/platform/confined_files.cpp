@@ -18,15 +18,6 @@ namespace vtl {
 
 namespace {
 
-bool bytes_acceptable(const char *name, size_t length) {
-    if (length > max_given_name) return false;
-    for (size_t i = 0; i < length; i++) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c < 0x20 || c == 0x7F) return false;
-    }
-    return true;
-}
-
 std::string real_path(const char *path) {
     char *real = ::realpath(path, nullptr);
     if (!real) return "";
@@ -42,6 +33,15 @@ bool within(const std::string &root, const std::string &path) {
 }
 
 } // namespace
+
+bool name_bytes_acceptable(const char *name, size_t length) {
+    if (length > max_given_name) return false;
+    for (size_t i = 0; i < length; i++) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+    }
+    return true;
+}
 
 namespace {
 
@@ -76,7 +76,7 @@ int confine_in(const std::string &base, const std::string &name, bool creating, 
 // world came with.
 int confine(const char *name, size_t length, bool creating, bool writing, char *out) {
     out[0] = 0;
-    if (!name || !bytes_acceptable(name, length)) return confine_bad_bytes;
+    if (!name || !name_bytes_acceptable(name, length)) return confine_bad_bytes;
     std::string copy(name, length);
     const char *user = user_files_dir();
     if (!user) return confine_in("", copy, creating, out);

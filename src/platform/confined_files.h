@@ -23,6 +23,9 @@ enum confine_status {
     confine_escapes = -9,   // leads outside the world's directory, or a dangling link
 };
 
+// Whether the name is short enough and free of NUL and control bytes.
+bool name_bytes_acceptable(const char *name, size_t length);
+
 // The path that `name` (length bytes, NULs counted) means inside the world's
 // directory, into out (max_path bytes). `creating` lets the last component be
 // missing, as for a file a write creates; its directory must still lie

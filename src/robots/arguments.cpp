@@ -55,14 +55,16 @@ char *argument_interpolated(turn_state &t, int index, char *out) {
     return interpolate(t.w, reinterpret_cast<const char *>(a + 1), t.id, out);
 }
 
-const char *argument_counter(turn_state &t, int index, char *out, counter **found, int32_t **local) {
+const char *argument_counter(turn_state &t, int index, char *out, counter **found, int32_t **local,
+                             size_t *length) {
     *found = nullptr;
     *local = nullptr;
     const uint8_t *a = argument_bytes(t, index);
-    if (a[0] == 0) return argument_interpolated(t, index, out);
     const char *text = reinterpret_cast<const char *>(a + 1);
-    if (argument_counter_quick(t, index, found, local) == counter_naming::interpolated)
-        return interpolate(t.w, text, t.id, out);
+    if (a[0] == 0) text = argument_interpolated(t, index, out);
+    else if (argument_counter_quick(t, index, found, local) == counter_naming::interpolated)
+        return interpolate(t.w, text, t.id, out, length);
+    if (length) *length = std::strlen(text);
     return text;
 }
 

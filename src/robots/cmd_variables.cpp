@@ -1,11 +1,13 @@
 // Robot commands on counters and strings: set, increase, decrease, the
 // multiplying family and the random values.
 #include <cstdlib>
+#include <string>
 
 #include "counters/counters.h"
 #include "counters/strings.h"
 #include "platform/random.h"
 #include "robots/commands.h"
+#include "robots/file_actions.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -32,7 +34,8 @@ result cmd_set(turn_state &t) {
     char buffer[interp_size];
     counter *c = nullptr;
     int32_t *local = nullptr;
-    const char *target = argument_counter(t, 0, buffer, &c, &local);
+    size_t length = 0;
+    const char *target = argument_counter(t, 0, buffer, &c, &local, &length);
     if (is_string_name(target)) {
         char text[interp_size];
         const uint8_t *data = nullptr;
@@ -42,11 +45,16 @@ result cmd_set(turn_state &t) {
     }
     // A value naming one of the built-in file counters asks for a file
     // operation with the target as its file name, instead of an assignment.
-    // Seam: robot file access carries the operation out here once it exists.
     t.w.pending_action = 0;
     uint32_t epoch = t.w.counter_epoch;
     int32_t v = argument_value(t, 1);
-    if (t.w.pending_action != 0) return done;
+    if (int code = t.w.pending_action) {
+        t.w.pending_action = 0;
+        // The name is copied: the operation may replace the program it lies in.
+        std::string name(target, length);
+        t.jumped = run_file_action(t.w, code, name.data(), name.size(), v, t.id) != 0;
+        return t.w.world_reloaded ? result::returns : done;
+    }
     counter *at = still_there(t, c, epoch);
     if (local) counter_arith_apply(*local, counter_arith::set, v);
     else if (at) counter_set_at(t.w, *at, target, v, t.id);

@@ -117,8 +117,10 @@ const char *argument_text(turn_state &t, int index, char *out);
 // name (then the counter_*_at operations apply), else null (the named
 // operations). When the text names one of the robot's local counters,
 // *local is its slot instead (and *found null). Remembered by the robot
-// between passes.
-const char *argument_counter(turn_state &t, int index, char *out, counter **found, int32_t **local);
+// between passes. *length, when given, receives the text's length in
+// bytes, zero bytes a string put in it counted.
+const char *argument_counter(turn_state &t, int index, char *out, counter **found, int32_t **local,
+                             size_t *length = nullptr);
 // The text of a value as the variable commands need it: a number's
 // printing, or the interpolated text, or the value of the string it names.
 // Returns the length; the bytes are in out (interp_size) or, for a string's

@@ -17,8 +17,12 @@ world_source::world_source() : w{}, charset(w.graphics.charset), palette(w.graph
 world_source::~world_source() {
     for (board *b : w.boards) board_free(b);
     robot_free_contents(w.world_robot);
-    // A parsed world that was then run holds counters and strings too.
+    // A parsed world that was then run holds counters and strings too, and
+    // the files its robots opened.
     world_clear_state(w);
+    if (w.read_file) std::fclose(w.read_file);
+    if (w.write_file) std::fclose(w.write_file);
+    w.read_file = w.write_file = nullptr;
 }
 
 int assemble_robot_source(const std::string &text, std::vector<uint8_t> &program,

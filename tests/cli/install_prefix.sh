@@ -8,7 +8,8 @@
 # Run as root, the kernel would let the player write into the read-only
 # prefix; what keeps it out is the player's own refusal of a directory
 # without write bits, which is then what this shows. As any other user the
-# permissions are enforced as well.
+# permissions are enforced as well; a root run also repeats the quicksave
+# and screenshot as the user nobody, where setpriv can start it.
 set -u
 BUILD=$(cd "$1" && pwd)
 [ -f "$BUILD/CMakeCache.txt" ] || { echo "SKIP: $BUILD is no build tree (an emulated build)"; exit 77; }
@@ -75,6 +76,20 @@ ls "$T/elsewhere" | grep -qix "mine.sav" || fail "the user's settings file was n
 XDG_DATA_HOME="$T/data" XDG_CONFIG_HOME="$T/conf" HOME="$T/home" "$P/bin/vantorel" headless=1 \
     input_script=save.txt save_file=typed.sav 2> err.txt || fail "XDG run exited $?: $(cat err.txt)"
 ls "$T/elsewhere" | grep -qix "typed.sav" || fail "the command line did not override the user's settings"
+
+# As root, once more as an ordinary user, for whom the kernel enforces the
+# read-only prefix itself.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null && id nobody > /dev/null 2>&1; then
+    chmod 755 "$T" "$T/elsewhere"
+    mkdir -p "$T/nobody"
+    chown nobody "$T/nobody"
+    chmod 644 save.txt
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env -u XDG_DATA_HOME -u XDG_CONFIG_HOME \
+        HOME="$T/nobody" "$P/bin/vantorel" headless=1 input_script="$T/elsewhere/save.txt" 2> err.txt ||
+        fail "run as nobody exited $?: $(cat err.txt)"
+    N="$T/nobody/.local/share/vantorel/hollows"
+    ls "$N" | grep -qix "saved.sav" && [ -f "$N/screen0.png" ] || fail "as nobody: $(ls -la "$N" 2>&1)"
+fi
 
 picture > "$T/after.txt"
 cmp -s "$T/before.txt" "$T/after.txt" || fail "the prefix changed: $(diff "$T/before.txt" "$T/after.txt")"
