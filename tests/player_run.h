@@ -122,10 +122,16 @@ struct player_run {
     // run's standard output.
     const std::string &play(const std::string &world_name, const std::string &script,
                             const std::string &settings = "") {
+        return play_file(world_name + ".vtl", script, settings);
+    }
+
+    // The same for a world named in full (a world file or a text source).
+    const std::string &play_file(const std::string &world_file, const std::string &script,
+                                 const std::string &settings = "") {
         std::ofstream(dir.path / "run.txt") << script;
         std::string cmd = "cd '" + dir.path.string() + "' && " + VTL_PROGRAM_DIR +
-                          "/vantorel headless=1 random_seed=1 startup_file=" + world_name +
-                          ".vtl input_script=run.txt " + settings + " > out.txt 2> err.txt";
+                          "/vantorel headless=1 random_seed=1 startup_file='" + world_file +
+                          "' input_script=run.txt " + settings + " > out.txt 2> err.txt";
         status = std::system(cmd.c_str());
         std::ifstream in(dir.path / "out.txt");
         std::stringstream s;

@@ -4,7 +4,7 @@
 #include <climits>
 #include <unistd.h>
 
-#include "platform/bounded_read.h"
+#include "world/world_text.h"
 
 namespace vtl {
 
@@ -17,13 +17,6 @@ std::string tool_resource_dir() {
     return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
-bool starts_as_text(const char *path) {
-    unsigned char head[256];
-    long got = read_file_head(path, head, sizeof head);
-    if (got <= 0) return false;
-    for (long i = 0; i < got; i++)
-        if (head[i] < 0x20 && head[i] != '\n' && head[i] != '\r' && head[i] != '\t') return false;
-    return true;
-}
+bool starts_as_text(const char *path) { return file_reads_as_text(path); }
 
 } // namespace vtl

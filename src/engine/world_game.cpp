@@ -16,6 +16,9 @@
 #include "engine/world_effects.h"
 #include "world/world.h"
 #include "world/world_file.h"
+#include "world/world_text.h"
+#include "platform/paths.h"
+#include "platform/report.h"
 
 namespace vtl {
 
@@ -27,9 +30,36 @@ void close_robot_files(world &w) {
     w.read_file = w.write_file = nullptr;
 }
 
+// Where the player's own default character set lies, for sources that name
+// none.
+std::string resource_dir() {
+    const char *chr = resource_path(resource_default_chr);
+    std::string p = chr ? chr : "";
+    size_t slash = p.find_last_of('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
 } // namespace
 
+int world_build_source(const char *path, std::vector<uint8_t> &bytes, std::string &message) {
+    text_options options;
+    options.resource_dir = resource_dir();
+    return build_world_bytes(path, options, bytes, message);
+}
+
 int world_start_game(world &w, const char *path, int *faded) {
+    // A text source is built before anything is cleared, so that a source
+    // with a mistake leaves the world that was there.
+    std::string source = world_source_file(path);
+    std::vector<uint8_t> built;
+    if (!source.empty()) {
+        std::string message;
+        if (world_build_source(path, built, message) != 0) {
+            std::fprintf(stderr, "vantorel: %s\n", message.c_str());
+            report_error("Error building world from its source", error_error, choice_ok, 0);
+            return 1;
+        }
+    }
     if (w.loaded) {
         stop_module();
         world_clear_boards(w);
@@ -38,8 +68,11 @@ int world_start_game(world &w, const char *path, int *faded) {
     select_screen_mode(0);
     reset_svtl_palette();
     set_all_intensities(100);
-    int result = world_load(&w, path, 0, nullptr);
-    if (result == 0) world_take_effect(w, path, 0, load_options{});
+    // The world's directory is the source's own: its sounds and saves lie there.
+    const char *name = source.empty() ? path : source.c_str();
+    int result = source.empty() ? world_load(&w, path, 0, nullptr)
+                                : world_load_memory(&w, built.data(), built.size(), name, 0, nullptr);
+    if (result == 0) world_take_effect(w, name, 0, load_options{});
 
     w.sprite_list.assign(sprite_total, sprite{});
     w.sprite_count = sprite_total;

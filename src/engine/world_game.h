@@ -4,6 +4,10 @@
 // files and puts a loaded one into effect (world_effects.h).
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace vtl {
 
 struct world;
@@ -12,7 +16,14 @@ struct world;
 // starts with (sprites, the player's counters, the virtual layer, keys,
 // score, speed). 0 success, 1 when the file was refused (reported); the
 // fresh game state is set up either way. `faded` is set to 0.
+// The path may name a world's text source (a file, or a directory holding
+// world.txt): it is built in memory as the toolkit builds it, and a source
+// that does not build is reported ("file:line: what") and leaves the world
+// as it was.
 int world_start_game(world &w, const char *path, int *faded);
+// Builds a source into world-file bytes with the player's default character
+// set; 0, or 2 with "file:line: what is wrong".
+int world_build_source(const char *path, std::vector<uint8_t> &bytes, std::string &message);
 
 // 0 success, 1 failure (reported). The file is tested as a save first; a
 // file that is not one, or a damaged one, leaves the game in progress as it

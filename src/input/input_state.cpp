@@ -67,6 +67,10 @@ void key_press(const input_event &e, uint32_t now) {
         return;
     }
     if (k == key_tab && alt) return;
+    if (k == in.reserved_key) {
+        in.reserved_pressed = true;
+        return;
+    }
     if (in.repeat_key && !is_modifier(in.repeat_key) && in.held_count < 32)
         in.held_keys[in.held_count++] = {in.repeat_key, in.repeat_text};
     in.key_down[k] = 1;
@@ -82,6 +86,7 @@ void key_release(const input_event &e) {
         if (!in.key_down[key_text]) return;
         k = key_text;
     }
+    if (k == in.reserved_key) return;
     if (k == key_num_lock) in.num_lock = !in.num_lock;
     in.key_down[k] = 0;
     if (k == in.repeat_key) {
@@ -264,6 +269,17 @@ int repeat_step(uint32_t now) {
         }
     }
     return result;
+}
+
+void reserve_key(int code) {
+    in.reserved_key = code;
+    in.reserved_pressed = false;
+}
+
+bool take_reserved_key() {
+    bool pressed = in.reserved_pressed;
+    in.reserved_pressed = false;
+    return pressed;
 }
 
 int read_key(int kind) {

@@ -43,6 +43,10 @@ struct input_state_record {
     uint16_t pad_axes[16][16][2];
     int8_t pad_axis_dir[16][16];
     uint32_t pace_time;
+    // A key the program keeps for a feature of its own: it is neither
+    // recorded nor seen by the world, only noted for the program to take.
+    int reserved_key;
+    bool reserved_pressed;
     bool pace_started;
 };
 
@@ -77,6 +81,10 @@ int handle_event(const input_event &event, uint32_t now);
 int repeat_step(uint32_t now);
 
 int read_key(int kind);
+// 0 reserves no key.
+void reserve_key(int code);
+// True once after each press of the reserved key.
+bool take_reserved_key();
 int key_held(int kind, int code);
 int alt_held(int kind);
 int shift_held(int kind);

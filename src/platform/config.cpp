@@ -67,6 +67,7 @@ config_record make_defaults() {
     std::strcpy(c.backup_name, "backup");
     std::strcpy(c.backup_ext, ".vtl");
     c.mask_midchars = 1;
+    c.automation.reload_key = 8;
     return c;
 }
 

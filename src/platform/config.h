@@ -25,6 +25,10 @@ struct automation_settings {
     uint64_t random_seed;
     char input_script[512];
     char audio_capture[512];
+    // A world played from its text source: reload it when the source changes
+    // (on the title screen), and the function key that reloads it in play.
+    int32_t reload_on_change;
+    int32_t reload_key; // 1..12 for F1..F12
     bool operator==(const automation_settings &) const = default;
 };
 

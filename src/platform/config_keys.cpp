@@ -244,6 +244,13 @@ void set_random_seed(config_record &c, const char *, const char *v, const char *
     c.automation.random_seed = std::strtoull(v, nullptr, 10);
 }
 TEXT_FIELD(set_input_script, automation.input_script)
+void set_reload_on_change(config_record &c, const char *, const char *v, const char *) {
+    c.automation.reload_on_change = number(v) != 0;
+}
+void set_reload_key(config_record &c, const char *, const char *v, const char *) {
+    int32_t n = number(v);
+    if (n >= 1 && n <= 12) c.automation.reload_key = n;
+}
 TEXT_FIELD(set_audio_capture, automation.audio_capture)
 
 constexpr config_key automation_table[] = {
@@ -251,6 +258,8 @@ constexpr config_key automation_table[] = {
     {"headless", set_headless},
     {"input_script", set_input_script},
     {"random_seed", set_random_seed},
+    {"reload_key", set_reload_key},
+    {"reload_on_change", set_reload_on_change},
 };
 
 template <size_t N> constexpr bool sorted(const config_key (&table)[N]) {

@@ -82,6 +82,8 @@ constexpr value_rule rules[] = {
     {"headless", value_kind::flag},
     {"input_script", value_kind::text},
     {"random_seed", value_kind::seed},
+    {"reload_key", value_kind::range, 1, 12},
+    {"reload_on_change", value_kind::flag},
 };
 
 // A whole decimal number, and nothing else; its value clamped to int.

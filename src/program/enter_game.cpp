@@ -10,6 +10,7 @@
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "engine/movement.h"
+#include "program/source_reload.h"
 #include "program/startup.h"
 #include "robots/messages.h"
 #include "world/world.h"
@@ -33,6 +34,7 @@ void play_board_music(world &w) {
 int start_new_game(world &w) {
     char noted_mod[playing_mod_size];
     copy_field(noted_mod, sizeof noted_mod, w.playing_mod);
+    note_source_loaded(curr_file);
     if (world_start_game(w, curr_file, nullptr) != 0 || !w.active_board) {
         stop_module();
         clear_text_screen(32, 7);
@@ -69,6 +71,7 @@ void reload_title_world(world &w) {
         world_clear_boards(w);
         return;
     }
+    note_source_loaded(curr_file);
     if (world_start_game(w, curr_file, nullptr) != 0 || !w.active_board) return;
     play_board_music(w);
     counter_set(w, "TIME", w.active_board->board_time_limit, 0);

@@ -18,6 +18,7 @@
 #include "input/input_state.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "program/source_reload.h"
 #include "program/startup.h"
 #include "robots/messages.h"
 #include "things/things.h"
@@ -144,6 +145,7 @@ bool saving_allowed(const world &w) {
 
 void play_game(world &w, int fade_in) {
     push_context(play_help_context);
+    reserve_reload_key(w, curr_file);
     for (;;) {
         if (!w.active_board) break;
         warp_pointer_to_player(w);
@@ -152,12 +154,17 @@ void play_game(world &w, int fade_in) {
             update_events();
         } else {
             update_events();
+            if (take_reserved_key()) {
+                reload_in_play(w, curr_file);
+                continue;
+            }
             key = read_key(1);
             if (key != 0) {
                 send_key_label(w);
                 after_key next = play_key(w, key, fade_in);
                 if (next == after_key::restore_failed) break;
                 if (next == after_key::quit) {
+                    reserve_key(0);
                     pop_context();
                     fade_out_gradual();
                     clear_notes();
@@ -166,6 +173,7 @@ void play_game(world &w, int fade_in) {
             }
         }
     }
+    reserve_key(0);
     pop_context();
     fade_out_gradual();
 }

@@ -14,6 +14,7 @@
 
 #include "counters/counter_dump.h"
 #include "display/dumps.h"
+#include "platform/atomic_write.h"
 #include "platform/bounded_read.h"
 #include "robots/robot_dump.h"
 #include "platform/platform.h"
@@ -389,6 +390,29 @@ int run_counters(const script_op &op) { return run_dump(op, write_game_counters)
 int write_game_robots(const char *path) { return game ? write_robots_dump(*game, path) : -1; }
 int run_robots(const script_op &op) { return run_dump(op, write_game_robots); }
 
+// An author's edit made from the script: the source of a world played from
+// its text can be changed at a known moment, and the reload tested.
+int run_copy(const script_op &op) {
+    size_t split = op.text.find('\n');
+    std::string from = op.text.substr(0, split), to = op.text.substr(split + 1);
+    std::vector<uint8_t> data;
+    const size_t limit = size_t(64) << 20;
+    int status = read_regular_file(from.c_str(), limit, data);
+    if (status != file_ok) {
+        int saved = errno;
+        std::fprintf(stderr, "vantorel: script line %d: cannot read '%s': %s\n", op.line, from.c_str(),
+                     file_status_text(status, limit, saved).c_str());
+        return 0;
+    }
+    errno = 0;
+    if (write_file_atomically(to.c_str(), data.data(), data.size()) != write_ok) {
+        int saved = errno;
+        std::fprintf(stderr, "vantorel: script line %d: cannot write '%s': %s\n", op.line, to.c_str(),
+                     saved == EINVAL || saved == 0 ? "not a regular file" : std::strerror(saved));
+    }
+    return 0;
+}
+
 // ---- Parsers needing ranges
 
 bool parse_wait(const std::string &a, script_op &op, std::string &e) {
@@ -413,6 +437,22 @@ bool parse_file(const std::string &args, script_op &op, std::string &error) {
     op.text = args;
     char cwd[4096];
     if (op.text[0] != '/' && ::getcwd(cwd, sizeof cwd)) op.text = std::string(cwd) + "/" + op.text;
+    return true;
+}
+
+// Two file names without spaces, held in the text one a line.
+bool parse_copy(const std::string &args, script_op &op, std::string &error) {
+    std::istringstream in(args);
+    std::string names[2], extra;
+    if (!(in >> names[0] >> names[1]) || (in >> extra)) {
+        error = "expects two file names (without spaces): FROM TO";
+        return false;
+    }
+    char cwd[4096];
+    bool here = ::getcwd(cwd, sizeof cwd) != nullptr;
+    for (std::string &n : names)
+        if (n[0] != '/' && here) n = std::string(cwd) + "/" + n;
+    op.text = names[0] + "\n" + names[1];
     return true;
 }
 
@@ -444,6 +484,7 @@ constexpr script_command commands[] = {
     {"board", "board FILE", parse_file, run_board},
     {"counters", "counters FILE", parse_file, run_counters},
     {"robots", "robots FILE", parse_file, run_robots},
+    {"copy", "copy FROM TO", parse_copy, run_copy},
     {"quit", "quit", parse_nothing, run_quit},
 };
 

@@ -19,6 +19,7 @@
 #include "platform/user_files.h"
 #include "platform/version.h"
 #include "program/script.h"
+#include "program/source_reload.h"
 #include "program/title_screen.h"
 #include "audio/audio.h"
 #include "audio/capture.h"
@@ -168,6 +169,16 @@ int run_program(int argc, char **argv) {
     settle_user_names(settings, keys);
     set_file_failure_listener(note_file_failure);
     build_builtin_index();
+
+    // A text source that does not build ends the run before anything opens,
+    // with the toolkit's message, so an author sees the mistake at once.
+    if (!check_startup_source(curr_file)) {
+        world_shutdown(*game);
+        delete game;
+        game = nullptr;
+        free_resources();
+        return 1;
+    }
 
     if (settings.automation.input_script[0]) {
         std::string message;

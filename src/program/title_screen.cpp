@@ -17,6 +17,7 @@
 #include "platform/user_files.h"
 #include "input/event_pump.h"
 #include "platform/platform.h"
+#include "program/source_reload.h"
 #include "program/startup.h"
 #include "robots/messages.h"
 #include "ui/dialog.h"
@@ -130,6 +131,7 @@ int title_load_world(world &w, const char *path) {
     stop_module();
     clear_notes();
     clear_to_title_blank();
+    note_source_loaded(path);
     if (world_start_game(w, path, nullptr) != 0) return 1;
     raise_builtin(w, 0, msg_justloaded);
     play_board_music(w);
@@ -160,6 +162,10 @@ void title_screen(world &w) {
         choose_title_world(w);
     }
     for (;;) {
+        if (source_changed(w, curr_file)) {
+            title_load_world(w, curr_file);
+            fade_in = 1;
+        }
         if (fade_in) {
             set_pointer_x(320);
             set_pointer_y(175);

@@ -63,6 +63,7 @@ int world_save(world &w, const char *path, int is_save, int faded, bool keep_ver
 // The bytes world_save would write (as the current format version), without
 // writing them; false with the reason when the world cannot be stored in
 // this format.
-bool world_save_memory(world &w, int is_save, int faded, std::vector<uint8_t> &bytes, std::string &why);
+bool world_save_memory(world &w, int is_save, int faded, std::vector<uint8_t> &bytes, std::string &why,
+                       bool keep_version = false);
 
 } // namespace vtl

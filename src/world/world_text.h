@@ -39,6 +39,18 @@ int parse_world_source(const char *path, world_source &out, const text_options &
 int parse_world_text(const std::string &text, const char *name, const char *base_dir,
                      world_source &out, const text_options &options, std::string &message);
 
+// The text source a world name stands for: the file itself when it is a
+// text file named ".txt", or the "world.txt" of a directory; empty when the
+// name is neither.
+std::string world_source_file(const char *path);
+// True when the file's first bytes are text (a source, a program's text).
+bool file_reads_as_text(const char *path);
+// Builds a source (a file, or a directory holding world.txt) into the bytes
+// the toolkit's build would write for it. 0 success; otherwise 2 with
+// "file:line: what is wrong" in message.
+int build_world_bytes(const char *path, const text_options &options, std::vector<uint8_t> &bytes,
+                      std::string &message);
+
 // Prints the world in the form parse_world_text reads back.
 void print_world_text(const world &w, const uint8_t *charset, const uint8_t *palette,
                       const text_options &options, std::string &out);

@@ -171,9 +171,10 @@ bool build_file(world &w, int is_save, int faded, bool keep_version, byte_writer
 
 } // namespace
 
-bool world_save_memory(world &w, int is_save, int faded, std::vector<uint8_t> &bytes, std::string &why) {
+bool world_save_memory(world &w, int is_save, int faded, std::vector<uint8_t> &bytes, std::string &why,
+                       bool keep_version) {
     byte_writer out;
-    if (!build_file(w, is_save, faded, false, out, why)) return false;
+    if (!build_file(w, is_save, faded, keep_version, out, why)) return false;
     bytes = std::move(out.data);
     return true;
 }
