@@ -15,6 +15,7 @@ int tool_disasm(int argc, char **argv);
 int tool_check(int argc, char **argv);
 int tool_charset(int argc, char **argv);
 int tool_sound(int argc, char **argv); // renders sound to a WAV file (audio)
+int tool_module(int argc, char **argv); // writes a module from a text score
 int tool_test(int argc, char **argv);  // plays a script on a world, compares its dumps
 
 } // namespace vtl

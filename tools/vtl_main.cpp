@@ -33,6 +33,7 @@ constexpr tool_command tool_commands[] = {
      "view a character set", vtl::tool_charset},
     {"sound", "vtl sound OUT.wav [-t MS] [-m MUSIC] [-e EFFECT] [-s SAMPLE] [TUNE...]",
      "render music, effects and tunes to a WAV file", vtl::tool_sound},
+    {"module", "vtl module SCORE.txt -o OUT.mod", "write a module with our own square and triangle\n      instruments from a text score", vtl::tool_module},
 };
 
 } // namespace
