@@ -115,6 +115,8 @@ int carry_out_transfer(world &w, int &fade_in_flag) {
     int n = w.transfer_board;
     if (n != w.active_board_id && n >= 0 && n < w.board_count &&
         n < static_cast<int>(w.boards.size()) && w.boards[n]) {
+        for (size_t i = 1; i < w.active_board->robots.size(); i++)
+            if (robot *r = w.active_board->robots[i]; r && r != &w.world_robot) robot_release_memos(*r);
         w.active_board_id = n;
         w.active_board = w.boards[n];
     }

@@ -79,6 +79,11 @@ void robot_forget_arguments(robot &r) {
     r.decoded_commands.clear();
 }
 
+void robot_release_memos(robot &r) {
+    std::vector<argument_memo>().swap(r.argument_memos);
+    std::vector<decoded_command>().swap(r.decoded_commands);
+}
+
 void robot_free(robot *r) {
     if (!r) return;
     robot_free_contents(*r);

@@ -397,6 +397,10 @@ void robot_free_contents(robot &r);
 void robot_resize_program(robot &r, int size);
 // Drops the interpreter's argument memos (the program or its labels changed).
 void robot_forget_arguments(robot &r);
+// The same, giving their memory back: for the robots of a board the player
+// leaves, so that a world of many boards does not keep a table for every
+// robot that ever ran.
+void robot_release_memos(robot &r);
 scroll *scroll_new();
 void scroll_resize_text(scroll &s, int size);
 void scroll_delete(board &b, int n);
