@@ -13,6 +13,8 @@
 
 #include "counters/counters.h"
 #include "robot_board_support.h"
+#include "tree_snapshot.h"
+#include "display/charset.h"
 #include "robots/interpreter.h"
 #include "world/image_section.h"
 #include "world/records.h"
@@ -374,6 +376,48 @@ TEST_F(ImageCommands, APipeOrADirectoryNamedAsAnImageIsNeitherWaitedOnNorReplace
     int entries = 0;
     for (auto &e : std::filesystem::directory_iterator(dir.path)) entries += e.exists();
     EXPECT_EQ(entries, 2);
+}
+
+// Image, character-set and palette names are held inside the world's
+// directory like every other name a robot gives: links planted there that
+// lead out (to a file, to a directory, nowhere) are neither read nor
+// written through.
+TEST_F(ImageCommands, LinksLeadingOutOfTheWorldAreNotFollowed) {
+    namespace fs = std::filesystem;
+    fs::path outside = dir.path.parent_path() / (dir.path.filename().string() + "-outside");
+    fs::remove_all(outside);
+    fs::create_directory(outside);
+    auto from = make_board_world(empty_board);
+    bytes image = encode(from->w, 0, 0, 2, 2, vtl::vtm_board);
+    std::ofstream(outside / "far.vtm", std::ios::binary).write(reinterpret_cast<const char *>(image.data()), image.size());
+    std::ofstream(outside / "far.chr", std::ios::binary) << std::string(3584, '\x7f');
+    std::ofstream(outside / "far.pal", std::ios::binary) << std::string(48, '\x3f');
+    fs::create_symlink(outside / "far.vtm", dir.path / "near.vtm");
+    fs::create_symlink(outside / "far.chr", dir.path / "near.chr");
+    fs::create_symlink(outside / "far.pal", dir.path / "near.pal");
+    fs::create_directory_symlink(outside, dir.path / "out");
+    fs::create_symlink(outside / "none.vtm", dir.path / "gone.vtm");
+    auto before = vtl_test::tree_picture(outside, dir.path);
+
+    auto bw = running(section_board, "put \"@near.vtm\" image_file p00 0 0\n"
+                                     "put \"@out/far.vtm\" image_file p00 0 0\n"
+                                     "copy block 0 0 2 2 to \"@out/new.vtm\" 0\n"
+                                     "copy block 0 0 2 2 to \"@gone.vtm\" 0\n"
+                                     "copy block 0 0 2 2 to \"@near.vtm\" 0\n"
+                                     "load char set \"near.chr\"\nload char set \"@065out/far.chr\"\n"
+                                     "load palette \"near.pal\"\nset \"after\" 1\n");
+    bytes planes = bw->b().id_plane;
+    std::vector<uint8_t> charset(3584), charset_after(3584);
+    vtl::get_game_charset(charset.data());
+    vtl::robot_turn(bw->w, 0, -1, -1);
+    EXPECT_EQ(vtl::counter_get(bw->w, "after", 0), 1);
+    EXPECT_EQ(bw->b().id_plane, planes);
+    vtl::get_game_charset(charset_after.data());
+    EXPECT_EQ(charset, charset_after);
+    EXPECT_EQ(vtl_test::tree_picture(outside, dir.path), before);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path / "near.vtm")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path / "gone.vtm")));
+    fs::remove_all(outside);
 }
 
 TEST_F(ImageCommands, ARobotLoadingAnImageOverItselfEndsItsTurn) {

@@ -8,6 +8,7 @@
 
 #include "display/charset.h"
 #include "display/palette.h"
+#include "platform/confined_files.h"
 #include "platform/paths.h"
 #include "robots/cmd_graphics.h"
 #include "robots/commands.h"
@@ -100,7 +101,7 @@ result cmd_load_char_set(turn_state &t) {
         first = leading_number(text + 1, 3, 10);
         name = text + std::min<size_t>(4, length);
     }
-    if (resolve_path(name, path) != 0) return done;
+    if (confine_name(name, false, path) != confine_ok) return done;
     if (first < 0) load_charset_file(path);
     else if (first < charset_glyphs) load_charset_part(path, first);
     return done;
@@ -109,7 +110,7 @@ result cmd_load_char_set(turn_state &t) {
 result cmd_load_palette(turn_state &t) {
     char text[interp_size], path[max_path];
     argument_interpolated(t, 0, text);
-    if (resolve_path(text, path) != 0) return done;
+    if (confine_name(text, false, path) != confine_ok) return done;
     load_palette_file(path);
     palette_dirty = true;
     return done;

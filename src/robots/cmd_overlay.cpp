@@ -8,6 +8,7 @@
 
 #include "counters/strings.h"
 #include "engine/placing.h"
+#include "platform/confined_files.h"
 #include "platform/paths.h"
 #include "robots/block_copy.h"
 #include "robots/board_ops.h"
@@ -130,7 +131,7 @@ struct block_request {
 void save_block(turn_state &t, const block_request &q) {
     char text[interp_size], path[max_path];
     argument_interpolated(t, 4, text);
-    if (resolve_for_writing(text + 1, path) != 0) return;
+    if (confine_name(text + 1, true, path) != confine_ok) return;
     int sw, sh;
     block_area_size(t.w, q.source, sw, sh);
     int x = q.x, y = q.y;
@@ -225,7 +226,7 @@ result cmd_put_image_file(turn_state &t) {
         rel_apply_image(w, t.x, t.y, x, y, width, height);
         char text[interp_size], path[max_path];
         argument_interpolated(t, 0, text);
-        if (resolve_path(text + 1, path) == 0) vtm_load(w, path, x, y, m);
+        if (confine_name(text + 1, false, path) == confine_ok) vtm_load(w, path, x, y, m);
     }
     if (t.id == 0) return done;
     if (self_gone(t)) return result::returns;
