@@ -5,6 +5,9 @@
 // in play, once with every robot forgetting what it decoded and remembered
 // of its program before each command. The board, counters and robots dumps
 // of the two runs must be equal.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -181,16 +184,45 @@ std::string run(const uint8_t *data, size_t size, bool forget) {
     return board_dump_text(w) + "\n" + counters_dump_text(w) + "\n" + robots_dump_text(w);
 }
 
+// Robots reach files through the file counters: both runs of an input play
+// in the same empty scratch directory (in memory where there is one), never
+// the checkout, so that what the first wrote cannot change the second.
+std::filesystem::path scratch_dir;
+int original_dir = -1;
+
+std::string run_in_scratch(const uint8_t *data, size_t size, bool forget) {
+    namespace fs = std::filesystem;
+    for (const auto &e : fs::directory_iterator(scratch_dir)) fs::remove_all(e.path());
+    fs::current_path(scratch_dir);
+    std::string dumps = run(data, size, forget);
+    if (::fchdir(original_dir) != 0) std::abort();
+    return dumps;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    namespace fs = std::filesystem;
     install_robots(); // what the player connects at start-up
+    std::error_code no_shm;
+    fs::path base = fs::is_directory("/dev/shm", no_shm) && ::access("/dev/shm", W_OK) == 0
+                        ? fs::path("/dev/shm")
+                        : fs::temp_directory_path();
+    std::string pattern = (base / "vtl_fuzz_decoding_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    scratch_dir = pattern;
+    original_dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (original_dir < 0) std::abort();
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(scratch_dir, ignored);
+    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > 4096) return 0;
-    std::string kept = run(data, size, false), dropped = run(data, size, true);
+    std::string kept = run_in_scratch(data, size, false), dropped = run_in_scratch(data, size, true);
     if (kept != dropped) {
         size_t at = 0;
         while (at < kept.size() && at < dropped.size() && kept[at] == dropped[at]) at++;
