@@ -4,27 +4,12 @@
 #include <cstdio>
 
 #include "counters/builtin_entries.h"
+#include "counters/file_requests.h"
 #include "world/world.h"
 
 namespace vtl {
 
 namespace {
-
-// The operation codes an assignment carries out after reading the name.
-enum file_action : int32_t {
-    action_read_open = 1,
-    action_write_open = 2,
-    action_write_append = 3,
-    action_write_modify = 4,
-    action_palette = 5,
-    action_load_game = 6,
-    action_save_game = 7,
-    action_save_world = 8,
-    action_load_robot = 9,
-    action_save_robot = 10,
-    action_load_bc = 11,
-    action_save_bc = 12,
-};
 
 int32_t request(world &w, int32_t code) {
     w.pending_action = code;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/placing.h"
+#include "robots/board_ops.h"
 #include "robots/robot_copy.h"
 #include "things/things.h"
 #include "world/board_slots.h"
@@ -28,25 +29,6 @@ struct block_cell {
     bool player;
     bool skip; // the destination holds the player
 };
-
-// A copy of the record a cell names, for a cell at (x, y); -1 when there is
-// none to copy or no free slot.
-int duplicate_record(board &b, int id, int param, int x, int y) {
-    if (is_robot_id(id)) {
-        if (param < 1 || param >= static_cast<int>(b.robots.size()) || !b.robots[param]) return -1;
-        return robot_duplicate(b, *b.robots[param], x, y);
-    }
-    if (is_scroll_id(id)) {
-        if (param < 1 || param >= static_cast<int>(b.scrolls.size()) || !b.scrolls[param]) return -1;
-        int n = scroll_new_slot(b);
-        if (n > 0) b.scrolls[n] = new scroll(*b.scrolls[param]);
-        return n;
-    }
-    if (param < 1 || param >= static_cast<int>(b.sensors.size()) || !b.sensors[param]) return -1;
-    int n = sensor_new_slot(b);
-    if (n > 0) b.sensors[n] = new sensor(*b.sensors[param]);
-    return n;
-}
 
 void delete_records_at(board &b, int at, bool under_too) {
     int id = b.id_plane[at], p = b.param_plane[at];
@@ -74,7 +56,7 @@ block_cell read_cell(board &b, int from, int x2, int y2, bool skip) {
         c.id = c.under_id, c.color = c.under_color, c.param = c.under_param;
     }
     if (has_record(c.id)) {
-        int n = duplicate_record(b, c.id, c.param, x2, y2);
+        int n = copy_record(b, c.id, c.param, x2, y2);
         if (n > 0) {
             c.param = static_cast<uint8_t>(n);
         } else if (c.player || has_record(c.under_id)) {

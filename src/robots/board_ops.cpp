@@ -32,6 +32,9 @@ int resolve_for(world &w, int d, int x, int y, const robot &r, const int blocked
     return resolve_dir(w, d, x, y, r.walk_direction, blocked);
 }
 
+
+} // namespace
+
 // A copy of the record the source cell names, in a new slot; -1 when the
 // table is full or there is nothing to copy.
 int copy_record(board &b, int id, int param, int x2, int y2) {
@@ -50,8 +53,6 @@ int copy_record(board &b, int id, int param, int x2, int y2) {
     if (n > 0) b.sensors[n] = new sensor(*b.sensors[param]);
     return n;
 }
-
-} // namespace
 
 color_selector color_select(int code) {
     if (code == color_keep_both) return {16, 16};

@@ -26,6 +26,10 @@ int put_dir(world &w, int id, int color, int param, int x, int y, int d, const r
 // counts as Whirlpool), foreground, background (16: any) and parameter
 // (param_any: any).
 int cell_matches(const board &b, int id, int fg, int bg, int param, int offset);
+// A copy of the record (robot, scroll or sign, sensor) a cell of thing id
+// with parameter param names, in a new slot for a cell at (x2, y2); -1 when
+// the table is full or there is nothing to copy.
+int copy_record(board &b, int id, int param, int x2, int y2);
 int dir_matches(world &w, int id, int color, int param, int x, int y, int d, const robot &r,
                 const int blocked[4]);
 // The thing at (x1, y1) onto (x2, y2), its robot, scroll or sensor copied

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bytecode/assembler.h"
+#include "counters/file_requests.h"
 #include "bytecode/bytecode.h"
 #include "bytecode/disassembler.h"
 #include "display/palette.h"
@@ -26,21 +27,6 @@
 namespace vtl {
 
 namespace {
-
-enum file_action : int {
-    action_read_open = 1,
-    action_write_open = 2,
-    action_write_append = 3,
-    action_write_modify = 4,
-    action_palette = 5,
-    action_load_game = 6,
-    action_save_game = 7,
-    action_save_world = 8,
-    action_load_robot = 9,
-    action_save_robot = 10,
-    action_load_bc = 11,
-    action_save_bc = 12,
-};
 
 // Append and modify names keep only their first twelve characters.
 constexpr size_t short_name_length = 12;
