@@ -34,6 +34,13 @@ constexpr uint32_t button_repeat_rate = 10;
 
 auto &in = input_state;
 
+int reserved_slot(int code) {
+    if (code == 0) return -1;
+    for (int i = 0; i < reserved_key_total; i++)
+        if (in.reserved_keys[i] == code) return i;
+    return -1;
+}
+
 bool is_modifier(int k) { return k >= key_right_shift && k <= key_left_alt; }
 
 void to_device(int fx, int fy, int &dx, int &dy) {
@@ -67,8 +74,8 @@ void key_press(const input_event &e, uint32_t now) {
         return;
     }
     if (k == key_tab && alt) return;
-    if (k == in.reserved_key) {
-        in.reserved_pressed = true;
+    if (int slot = reserved_slot(k); slot >= 0) {
+        in.reserved_pressed[slot] = true;
         return;
     }
     if (in.repeat_key && !is_modifier(in.repeat_key) && in.held_count < 32)
@@ -86,7 +93,7 @@ void key_release(const input_event &e) {
         if (!in.key_down[key_text]) return;
         k = key_text;
     }
-    if (k == in.reserved_key) return;
+    if (reserved_slot(k) >= 0) return;
     if (k == key_num_lock) in.num_lock = !in.num_lock;
     in.key_down[k] = 0;
     if (k == in.repeat_key) {
@@ -272,13 +279,28 @@ int repeat_step(uint32_t now) {
 }
 
 void reserve_key(int code) {
-    in.reserved_key = code;
-    in.reserved_pressed = false;
+    if (code == 0 || reserved_slot(code) >= 0) return;
+    for (int i = 0; i < reserved_key_total; i++) {
+        if (in.reserved_keys[i] == 0) {
+            in.reserved_keys[i] = code;
+            in.reserved_pressed[i] = false;
+            return;
+        }
+    }
 }
 
-bool take_reserved_key() {
-    bool pressed = in.reserved_pressed;
-    in.reserved_pressed = false;
+void release_reserved_keys() {
+    for (int i = 0; i < reserved_key_total; i++) {
+        in.reserved_keys[i] = 0;
+        in.reserved_pressed[i] = false;
+    }
+}
+
+bool take_reserved_key(int code) {
+    int slot = code ? reserved_slot(code) : -1;
+    if (slot < 0) return false;
+    bool pressed = in.reserved_pressed[slot];
+    in.reserved_pressed[slot] = false;
     return pressed;
 }
 

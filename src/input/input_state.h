@@ -16,6 +16,8 @@ struct held_key {
     uint16_t text;
 };
 
+constexpr int reserved_key_total = 4;
+
 struct input_state_record {
     std::array<uint8_t, key_code_limit> key_down; // 0 up, 1 down, 2 down and repeating
     int last_key;
@@ -43,10 +45,10 @@ struct input_state_record {
     uint16_t pad_axes[16][16][2];
     int8_t pad_axis_dir[16][16];
     uint32_t pace_time;
-    // A key the program keeps for a feature of its own: it is neither
+    // Keys the program keeps for features of its own: they are neither
     // recorded nor seen by the world, only noted for the program to take.
-    int reserved_key;
-    bool reserved_pressed;
+    int reserved_keys[reserved_key_total];
+    bool reserved_pressed[reserved_key_total];
     bool pace_started;
 };
 
@@ -81,10 +83,12 @@ int handle_event(const input_event &event, uint32_t now);
 int repeat_step(uint32_t now);
 
 int read_key(int kind);
-// 0 reserves no key.
+// Adds a key to those reserved (0 is no key); release_reserved_keys gives
+// them all back to the world.
 void reserve_key(int code);
-// True once after each press of the reserved key.
-bool take_reserved_key();
+void release_reserved_keys();
+// True once after each press of a reserved key.
+bool take_reserved_key(int code);
 int key_held(int kind, int code);
 int alt_held(int kind);
 int shift_held(int kind);

@@ -68,6 +68,9 @@ config_record make_defaults() {
     std::strcpy(c.backup_ext, ".vtl");
     c.mask_midchars = 1;
     c.automation.reload_key = 8;
+    c.automation.rewind = 1;
+    c.automation.rewind_key = 7;
+    c.automation.rewind_memory = 16384;
     return c;
 }
 

@@ -20,6 +20,11 @@ struct extended_macro {
 
 // Settings of our own for scripted, repeatable runs (headless tests and
 // authors checking their worlds). Not part of any file format.
+// The memory rewind's snapshots may take, in kilobytes: from a few snapshots
+// of a small world to a gigabyte.
+constexpr int32_t rewind_memory_least = 16;
+constexpr int32_t rewind_memory_most = 1 << 20;
+
 struct automation_settings {
     int32_t headless;
     uint64_t random_seed;
@@ -29,6 +34,13 @@ struct automation_settings {
     // (on the title screen), and the function key that reloads it in play.
     int32_t reload_on_change;
     int32_t reload_key; // 1..12 for F1..F12
+    // Rewind: snapshots of the game in play, the function key that steps
+    // back through them, whether boards that forbid saving allow it too, and
+    // the memory the snapshots may take, in kilobytes.
+    int32_t rewind;
+    int32_t rewind_key; // 1..12 for F1..F12
+    int32_t rewind_anywhere;
+    int32_t rewind_memory;
     bool operator==(const automation_settings &) const = default;
 };
 

@@ -251,6 +251,20 @@ void set_reload_key(config_record &c, const char *, const char *v, const char *)
     int32_t n = number(v);
     if (n >= 1 && n <= 12) c.automation.reload_key = n;
 }
+void set_rewind(config_record &c, const char *, const char *v, const char *) {
+    c.automation.rewind = number(v) != 0;
+}
+void set_rewind_anywhere(config_record &c, const char *, const char *v, const char *) {
+    c.automation.rewind_anywhere = number(v) != 0;
+}
+void set_rewind_key(config_record &c, const char *, const char *v, const char *) {
+    int32_t n = number(v);
+    if (n >= 1 && n <= 12) c.automation.rewind_key = n;
+}
+void set_rewind_memory(config_record &c, const char *, const char *v, const char *) {
+    int32_t n = number(v);
+    if (n >= rewind_memory_least && n <= rewind_memory_most) c.automation.rewind_memory = n;
+}
 TEXT_FIELD(set_audio_capture, automation.audio_capture)
 
 constexpr config_key automation_table[] = {
@@ -260,6 +274,10 @@ constexpr config_key automation_table[] = {
     {"random_seed", set_random_seed},
     {"reload_key", set_reload_key},
     {"reload_on_change", set_reload_on_change},
+    {"rewind", set_rewind},
+    {"rewind_anywhere", set_rewind_anywhere},
+    {"rewind_key", set_rewind_key},
+    {"rewind_memory", set_rewind_memory},
 };
 
 template <size_t N> constexpr bool sorted(const config_key (&table)[N]) {

@@ -84,6 +84,10 @@ constexpr value_rule rules[] = {
     {"random_seed", value_kind::seed},
     {"reload_key", value_kind::range, 1, 12},
     {"reload_on_change", value_kind::flag},
+    {"rewind", value_kind::flag},
+    {"rewind_anywhere", value_kind::flag},
+    {"rewind_key", value_kind::range, 1, 12},
+    {"rewind_memory", value_kind::range, rewind_memory_least, rewind_memory_most},
 };
 
 // A whole decimal number, and nothing else; its value clamped to int.

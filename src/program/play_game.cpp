@@ -13,6 +13,7 @@
 #include "display/text_screen.h"
 #include "engine/movement.h"
 #include "engine/player.h"
+#include "engine/rewind.h"
 #include "engine/world_game.h"
 #include "input/event_pump.h"
 #include "input/input_state.h"
@@ -89,7 +90,23 @@ int restore_game(world &w, const char *file, bool remember, int &fade_in) {
     return 0;
 }
 
-after_key play_key(world &w, int key, int &fade_in) {
+// Rewind works where the world would let the game be saved (at any time,
+// the game over or not), or anywhere when the player's settings say so.
+bool rewind_allowed(const world &w) {
+    const automation_settings &a = w.config.automation;
+    if (!a.rewind) return false;
+    if (a.rewind_anywhere) return true;
+    return board_lets_save(w);
+}
+
+int reserve_rewind_key(const world &w) {
+    if (!w.config.automation.rewind) return 0;
+    int key = key_f1 + w.config.automation.rewind_key - 1;
+    reserve_key(key);
+    return key;
+}
+
+after_key play_key(world &w, int key, int &fade_in, rewind_store &rewind) {
     switch (key) {
     case key_return: {
         int32_t menu = counter_get(w, "ENTER_MENU", 0);
@@ -117,6 +134,7 @@ after_key play_key(world &w, int key, int &fade_in) {
         if (choose_game_to_restore(&w, save_extensions, name, "Choose game to restore") != 0)
             break;
         if (restore_game(w, name, true, fade_in) != 0) return after_key::restore_failed;
+        rewind_reset(rewind, rewind.budget);
         break;
     }
     case key_f1 + 8: save_game(w, false); break;
@@ -124,6 +142,7 @@ after_key play_key(world &w, int key, int &fade_in) {
         char path[max_path];
         if (!quicksave_path(path, sizeof path) || !path_exists(path)) break;
         if (restore_game(w, path, false, fade_in) != 0) return after_key::restore_failed;
+        rewind_reset(rewind, rewind.budget);
         break;
     }
     default: break;
@@ -133,9 +152,11 @@ after_key play_key(world &w, int key, int &fade_in) {
 
 } // namespace
 
-bool saving_allowed(const world &w) {
+bool saving_allowed(const world &w) { return !w.game_over && board_lets_save(w); }
+
+bool board_lets_save(const world &w) {
     const board *b = w.active_board;
-    if (w.game_over || !b) return false;
+    if (!b) return false;
     if (b->saving_rule == 0) return true;
     if (b->saving_rule != 2) return false;
     if (w.player_x < 0 || w.player_y < 0 || w.player_x >= b->width || w.player_y >= b->height)
@@ -145,26 +166,36 @@ bool saving_allowed(const world &w) {
 
 void play_game(world &w, int fade_in) {
     push_context(play_help_context);
-    reserve_reload_key(w, curr_file);
+    release_reserved_keys();
+    const int reload_key = reserve_reload_key(w, curr_file);
+    const int rewind_key = reserve_rewind_key(w);
+    rewind_store rewind;
+    rewind_reset(rewind, static_cast<size_t>(w.config.automation.rewind_memory) * 1024);
     for (;;) {
         if (!w.active_board) break;
         warp_pointer_to_player(w);
+        if (rewind_key) rewind_before_cycle(rewind, w, fade_in, rewind_allowed(w));
         int key = 0;
         if (game_cycle(w, 1, fade_in) != 0) {
             update_events();
         } else {
             update_events();
-            if (take_reserved_key()) {
+            if (take_reserved_key(reload_key)) {
                 reload_in_play(w, curr_file);
+                rewind_reset(rewind, rewind.budget);
+                continue;
+            }
+            if (take_reserved_key(rewind_key)) {
+                if (rewind_allowed(w)) rewind_step_back(rewind, w, fade_in);
                 continue;
             }
             key = read_key(1);
             if (key != 0) {
                 send_key_label(w);
-                after_key next = play_key(w, key, fade_in);
+                after_key next = play_key(w, key, fade_in, rewind);
                 if (next == after_key::restore_failed) break;
                 if (next == after_key::quit) {
-                    reserve_key(0);
+                    release_reserved_keys();
                     pop_context();
                     fade_out_gradual();
                     clear_notes();
@@ -173,7 +204,7 @@ void play_game(world &w, int fade_in) {
             }
         }
     }
-    reserve_key(0);
+    release_reserved_keys();
     pop_context();
     fade_out_gradual();
 }

@@ -24,6 +24,9 @@ void enter_game_common(world &w, enter_kind kind, const char *file);
 
 // Whether the world may be saved where the player stands.
 bool saving_allowed(const world &w);
+// What the active board says of saving where the player stands: always,
+// never, or only on a sensor.
+bool board_lets_save(const world &w);
 // True when a file (or directory) of that name exists.
 bool path_exists(const char *path);
 // Where the quicksave of the current world is written and looked for: the

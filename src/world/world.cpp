@@ -166,11 +166,9 @@ void sort_robots_by_name(board &b) {
 
 namespace {
 
-// Closes the gaps of one table; fills map (old number -> new, 0 for a gap).
-// Returns true when any slot was empty.
-template <typename T>
-bool compact_table(std::vector<T *> &table, int32_t &count, int32_t &capacity,
-                   std::vector<int> &map) {
+// Old number -> new for one table (0 for a gap); true when the table is not
+// already in its gapless form.
+template <typename T> bool gap_map(const std::vector<T *> &table, int32_t count, std::vector<int> &map) {
     int n = std::min<int>(count, static_cast<int>(table.size()) - 1);
     if (n < 0) n = 0;
     map.assign(n + 1, 0);
@@ -182,35 +180,24 @@ bool compact_table(std::vector<T *> &table, int32_t &count, int32_t &capacity,
         else
             gap = true;
     }
-    if (!gap && static_cast<int>(table.size()) == n + 1) return false;
+    return gap || static_cast<int>(table.size()) != n + 1;
+}
+
+// Keeps slot 0 and the records within the count, in order; what lay beyond
+// the count is dropped from the table (not freed).
+template <typename T> void close_gaps(std::vector<T *> &table, int32_t &count, int32_t &capacity) {
+    int n = std::min<int>(count, static_cast<int>(table.size()) - 1);
     std::vector<T *> kept;
-    kept.reserve(next);
     kept.push_back(table.empty() ? nullptr : table[0]);
     for (int i = 1; i <= n; i++)
         if (table[i]) kept.push_back(table[i]);
-    // Slots beyond the count are not part of the table; a record left there
-    // would otherwise leak.
-    for (size_t i = n + 1; i < table.size(); i++) delete table[i];
     table.swap(kept);
-    count = capacity = next - 1;
-    return gap;
+    count = capacity = static_cast<int32_t>(table.size()) - 1;
 }
 
-} // namespace
-
-void compact_board_lists(board &b) {
-    std::vector<int> robot_map, scroll_map, sensor_map;
-    // Robot slots beyond the count are freed through the robot path.
-    for (size_t i = b.robot_count + 1; i < b.robots.size(); i++) {
-        robot_free(b.robots[i]);
-        b.robots[i] = nullptr;
-    }
-    if (b.robots.size() > static_cast<size_t>(b.robot_count) + 1) b.robots.resize(b.robot_count + 1);
-    bool changed = compact_table(b.robots, b.robot_count, b.robot_capacity, robot_map);
-    changed |= compact_table(b.scrolls, b.scroll_count, b.scroll_capacity, scroll_map);
-    changed |= compact_table(b.sensors, b.sensor_count, b.sensor_capacity, sensor_map);
-    if (!changed) return;
-
+// Gives the robots, scrolls and sensors on the cells their new numbers.
+void renumber_cells(board &b, const std::vector<int> &robot_map, const std::vector<int> &scroll_map,
+                    const std::vector<int> &sensor_map, bool place_robots) {
     size_t area = static_cast<size_t>(b.width) * b.height;
     if (b.id_plane.size() < area || b.param_plane.size() < area) return;
     for (int y = 0; y < b.height; y++) {
@@ -221,7 +208,7 @@ void compact_board_lists(board &b) {
             if (id == thing_pushable_robot || id == thing_robot) {
                 if (p < static_cast<int>(robot_map.size())) {
                     b.param_plane[offset] = static_cast<uint8_t>(robot_map[p]);
-                    if (robot_map[p] > 0) {
+                    if (place_robots && robot_map[p] > 0) {
                         robot *r = b.robots[robot_map[p]];
                         r->pos_x = x;
                         r->pos_y = y;
@@ -236,6 +223,115 @@ void compact_board_lists(board &b) {
             }
         }
     }
+}
+
+// Slots beyond the count are not part of the table; a record left there
+// would otherwise leak.
+template <typename T> void free_beyond_count(std::vector<T *> &table, int32_t count) {
+    for (size_t i = static_cast<size_t>(std::max(count, 0)) + 1; i < table.size(); i++) {
+        delete table[i];
+        table[i] = nullptr;
+    }
+}
+
+template <typename T> void numbers_in_use(const std::vector<T *> &table, int32_t count, std::vector<uint8_t> &out) {
+    out.clear();
+    int n = std::min<int>(count, static_cast<int>(table.size()) - 1);
+    for (int i = 1; i <= n; i++)
+        if (table[i]) out.push_back(static_cast<uint8_t>(i));
+}
+
+// Puts the records of a gapless table back at their numbers (checked to fit
+// by the caller); fills map (gapless number -> old).
+template <typename T>
+void reopen_gaps(std::vector<T *> &table, int32_t &count, int32_t &capacity, const std::vector<uint8_t> &numbers,
+                 int32_t old_count, int32_t old_capacity, std::vector<int> &map) {
+    std::vector<T *> spread(static_cast<size_t>(std::max(old_count, 0)) + 1, nullptr);
+    map.assign(numbers.size() + 1, 0);
+    spread[0] = table[0];
+    for (size_t i = 0; i < numbers.size(); i++) {
+        spread[numbers[i]] = table[i + 1];
+        map[i + 1] = numbers[i];
+    }
+    table.swap(spread);
+    count = old_count;
+    capacity = old_capacity;
+}
+
+} // namespace
+
+void compact_board_lists(board &b) {
+    // Robot slots beyond the count are freed through the robot path.
+    for (size_t i = b.robot_count + 1; i < b.robots.size(); i++) {
+        robot_free(b.robots[i]);
+        b.robots[i] = nullptr;
+    }
+    if (b.robots.size() > static_cast<size_t>(b.robot_count) + 1) b.robots.resize(b.robot_count + 1);
+    std::vector<int> robot_map, scroll_map, sensor_map;
+    bool robots_gap = gap_map(b.robots, b.robot_count, robot_map);
+    bool scrolls_gap = gap_map(b.scrolls, b.scroll_count, scroll_map);
+    bool sensors_gap = gap_map(b.sensors, b.sensor_count, sensor_map);
+    free_beyond_count(b.scrolls, b.scroll_count);
+    free_beyond_count(b.sensors, b.sensor_count);
+    if (robots_gap) close_gaps(b.robots, b.robot_count, b.robot_capacity);
+    if (scrolls_gap) close_gaps(b.scrolls, b.scroll_count, b.scroll_capacity);
+    if (sensors_gap) close_gaps(b.sensors, b.sensor_count, b.sensor_capacity);
+    if (robots_gap || scrolls_gap || sensors_gap) renumber_cells(b, robot_map, scroll_map, sensor_map, true);
+}
+
+bool board_has_gaps(const board &b) {
+    std::vector<int> map;
+    return gap_map(b.robots, b.robot_count, map) || gap_map(b.scrolls, b.scroll_count, map) ||
+           gap_map(b.sensors, b.sensor_count, map);
+}
+
+board board_gapless_copy(const board &b) {
+    board copy = b;
+    std::vector<int> robot_map, scroll_map, sensor_map;
+    gap_map(copy.robots, copy.robot_count, robot_map);
+    gap_map(copy.scrolls, copy.scroll_count, scroll_map);
+    gap_map(copy.sensors, copy.sensor_count, sensor_map);
+    close_gaps(copy.robots, copy.robot_count, copy.robot_capacity);
+    close_gaps(copy.scrolls, copy.scroll_count, copy.scroll_capacity);
+    close_gaps(copy.sensors, copy.sensor_count, copy.sensor_capacity);
+    renumber_cells(copy, robot_map, scroll_map, sensor_map, false);
+    return copy;
+}
+
+board_numbering board_numbering_of(const board &b) {
+    board_numbering n;
+    numbers_in_use(b.robots, b.robot_count, n.robots);
+    numbers_in_use(b.scrolls, b.scroll_count, n.scrolls);
+    numbers_in_use(b.sensors, b.sensor_count, n.sensors);
+    n.robot_count = b.robot_count;
+    n.robot_capacity = b.robot_capacity;
+    n.scroll_count = b.scroll_count;
+    n.scroll_capacity = b.scroll_capacity;
+    n.sensor_count = b.sensor_count;
+    n.sensor_capacity = b.sensor_capacity;
+    return n;
+}
+
+bool board_renumber(board &b, const board_numbering &n) {
+    // Checked whole before anything changes.
+    auto fits = [](int32_t count, size_t size, const std::vector<uint8_t> &numbers, int32_t old_count) {
+        if (count < 0 || static_cast<size_t>(count) != numbers.size() || size != numbers.size() + 1) return false;
+        for (uint8_t k : numbers)
+            if (k == 0 || k > old_count) return false;
+        return true;
+    };
+    if (!fits(b.robot_count, b.robots.size(), n.robots, n.robot_count) ||
+        !fits(b.scroll_count, b.scrolls.size(), n.scrolls, n.scroll_count) ||
+        !fits(b.sensor_count, b.sensors.size(), n.sensors, n.sensor_count))
+        return false;
+    std::vector<int> robot_map, scroll_map, sensor_map;
+    reopen_gaps(b.robots, b.robot_count, b.robot_capacity, n.robots, n.robot_count, n.robot_capacity, robot_map);
+    reopen_gaps(b.scrolls, b.scroll_count, b.scroll_capacity, n.scrolls, n.scroll_count, n.scroll_capacity,
+                scroll_map);
+    reopen_gaps(b.sensors, b.sensor_count, b.sensor_capacity, n.sensors, n.sensor_count, n.sensor_capacity,
+                sensor_map);
+    renumber_cells(b, robot_map, scroll_map, sensor_map, false);
+    return true;
 }
 
 int board_by_name(const world &w, const char *name) {

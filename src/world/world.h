@@ -389,6 +389,25 @@ board *board_new(); // zeroed, no planes, empty tables
 void board_allocate_planes(board &b, int width, int height);
 void board_free(board *b);
 void compact_board_lists(board &b);
+// Whether compact_board_lists would change the board.
+bool board_has_gaps(const board &b);
+// The board as compact_board_lists would leave it, the board itself
+// untouched: the copy shares its robots, scrolls and sensors (it owns
+// nothing; drop it without board_free).
+board board_gapless_copy(const board &b);
+// Which numbers a board's robots, scrolls and sensors have, with the
+// tables' counts, so that the gapless board a file gives back can have its
+// numbers again.
+struct board_numbering {
+    std::vector<uint8_t> robots, scrolls, sensors; // the numbers in use, ascending
+    int32_t robot_count = 0, robot_capacity = 0;
+    int32_t scroll_count = 0, scroll_capacity = 0;
+    int32_t sensor_count = 0, sensor_capacity = 0;
+};
+board_numbering board_numbering_of(const board &b);
+// False (the board unchanged) when the gapless board does not hold as many
+// records as the numbering names.
+bool board_renumber(board &b, const board_numbering &n);
 
 robot *robot_new(); // a fresh record as a world file would give it
 void robot_reset(robot &r);

@@ -65,5 +65,9 @@ int world_save(world &w, const char *path, int is_save, int faded, bool keep_ver
 // this format.
 bool world_save_memory(world &w, int is_save, int faded, std::vector<uint8_t> &bytes, std::string &why,
                        bool keep_version = false);
+// The bytes of a save of the game as it stands, without tidying its boards
+// first as a save does (a board whose tables have gaps is written from a
+// gapless copy): for keeping a game in memory without changing it.
+bool world_save_memory_as_is(world &w, int faded, std::vector<uint8_t> &bytes, std::string &why);
 
 } // namespace vtl

@@ -63,14 +63,24 @@ size_t file_size_bound(const world &w) {
     return bound;
 }
 
-bool build_file(world &w, int is_save, int faded, bool keep_version, byte_writer &out, std::string &why) {
+// With as_is, boards whose tables have gaps are written from a gapless copy
+// and the game is not touched.
+bool build_file(world &w, int is_save, int faded, bool keep_version, byte_writer &out, std::string &why,
+                bool as_is = false) {
+    std::vector<board> copies;
+    std::vector<const board *> stored;
+    if (as_is) copies.reserve(w.board_count > 0 ? w.board_count : 0);
     for (int i = 0; i < w.board_count; i++) {
         board *b = w.boards[i];
         if (!b) {
             why = "a board slot is empty";
             return false;
         }
-        compact_board_lists(*b);
+        if (!as_is)
+            compact_board_lists(*b);
+        else if (board_has_gaps(*b))
+            b = &copies.emplace_back(board_gapless_copy(*b));
+        stored.push_back(b);
         if (!board_storable(*b)) {
             why = "board " + std::to_string(i) +
                   " has a width that is a multiple of 256 and no overlay";
@@ -152,7 +162,7 @@ bool build_file(world &w, int is_save, int faded, bool keep_version, byte_writer
     std::vector<std::pair<size_t, size_t>> entries;
     for (int i = 0; i < w.board_count; i++) {
         size_t at = out.pos();
-        size_t size = board_write(*w.boards[i], out, is_save != 0);
+        size_t size = board_write(*stored[i], out, is_save != 0);
         entries.emplace_back(size, at);
     }
     size_t robot_at = out.pos();
@@ -175,6 +185,13 @@ bool world_save_memory(world &w, int is_save, int faded, std::vector<uint8_t> &b
                        bool keep_version) {
     byte_writer out;
     if (!build_file(w, is_save, faded, keep_version, out, why)) return false;
+    bytes = std::move(out.data);
+    return true;
+}
+
+bool world_save_memory_as_is(world &w, int faded, std::vector<uint8_t> &bytes, std::string &why) {
+    byte_writer out;
+    if (!build_file(w, 1, faded, false, out, why, true)) return false;
     bytes = std::move(out.data);
     return true;
 }
