@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "counters/counters.h"
 #include "engine/rewind.h"
 #include "player_run.h"
 #include "world/world_file.h"
@@ -124,4 +125,176 @@ TEST(Rewind, TenSecondsBackAndTheSameInputGiveTheStraightGame) {
     ASSERT_EQ(run.status, 0) << run.errors();
     EXPECT_EQ(counter_of(read_text(run.dir.path / "landed.txt"), "ticks"), landed + 1);
     expect_same(straight, read_dumps(run), "rewound");
+}
+
+namespace {
+
+// A board with a cycle counter and a robot that counts the cycles on which
+// it sees the function key of scan code 65 (F7) or 64 (F6); the player
+// stands on a sensor when asked.
+std::string keys_world(int saving_rule, bool on_sensor) {
+    return std::string("world \"Keys\"\nstart_board 1\n"
+                       "board 0 \"title\"\n size 3 1\nend\n"
+                       "board 1 \"play\"\n size 8 1\n saving_rule ") +
+           std::to_string(saving_rule) +
+           "\n legend\n  . = Space 0x07\n  @ = Player 0x1b" + (on_sensor ? " / Sensor 0x07 1" : "") +
+           "\n  1 = Robot 0x0f 1\n  2 = Robot 0x0f 2\n end\n map\n12.@....\n"
+           " robot 1\n  name \"ticker\"\n  source\n: \"t\"\ninc \"ticks\" 1\ncycle 1\ngoto \"t\"\n  endsource\n end\n"
+           " robot 2\n  name \"watcher\"\n  source\n: \"w\"\nif \"key_code\" = 65 then \"f7\"\n"
+           "if \"key_code\" = 64 then \"f6\"\ncycle 1\ngoto \"w\"\n"
+           ": \"f7\"\ninc \"saw_f7\" 1\ncycle 1\ngoto \"w\"\n: \"f6\"\ninc \"saw_f6\" 1\ncycle 1\ngoto \"w\"\n  endsource\n end\n" +
+           (on_sensor ? " sensor 1\n  name \"post\"\n end\n" : "") + "end\n";
+}
+
+} // namespace
+
+TEST(Rewind, TheKeyWorksOnlyWhereItMayAndReachesRobotsOnlyWhenOff) {
+    struct key_case {
+        const char *what;
+        int saving_rule;
+        bool on_sensor;
+        const char *settings;
+        const char *key;
+        bool rewinds;
+        const char *robot_sees; // the counter the robot raises, or null
+    };
+    const key_case cases[] = {
+        {"saving allowed", 0, false, "", "f7", true, nullptr},
+        {"rewind off", 0, false, "rewind=0", "f7", false, "saw_f7"},
+        {"saving forbidden", 1, false, "", "f7", false, nullptr},
+        {"saving forbidden, rewind anywhere", 1, false, "rewind_anywhere=1", "f7", true, nullptr},
+        {"on a sensor", 2, true, "", "f7", true, nullptr},
+        {"off the sensor", 2, false, "", "f7", false, nullptr},
+        {"off the sensor, rewind anywhere", 2, false, "rewind_anywhere=1", "f7", true, nullptr},
+        {"another key: F6 rewinds", 0, false, "rewind_key=6", "f6", true, nullptr},
+        {"another key: F7 is the world's", 0, false, "rewind_key=6", "f7", false, "saw_f7"},
+    };
+    player_run run;
+    for (const key_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(run.world("keys", keys_world(c.saving_rule, c.on_sensor)));
+        run.play("keys", std::string(enter_play) + "wait 60\ntap " + c.key + "\ncounters after.txt\n",
+                 std::string(speed) + " " + c.settings);
+        ASSERT_EQ(run.status, 0) << run.errors();
+        const std::string counters = read_text(run.dir.path / "after.txt");
+        // 61 cycles, then the press after one more: back to the last
+        // snapshot before it and one cycle on, or straight on to 62.
+        const int apart = vtl::rewind_cycles_apart(4);
+        EXPECT_EQ(counter_of(counters, "ticks"), c.rewinds ? (61 / apart) * apart + 1 : 62);
+        for (const char *seen : {"saw_f6", "saw_f7"}) {
+            bool expected = c.robot_sees && std::string(c.robot_sees) == seen;
+            EXPECT_EQ(counter_of(counters, seen) > 0, expected) << seen;
+        }
+    }
+}
+
+namespace {
+
+struct loaded_field {
+    scratch_dir dir;
+    world_holder h;
+    vtl::world &w = h.w;
+    loaded_field() {
+        build_fixture("../rewind/field.txt", dir.path / "field.vtl");
+        EXPECT_EQ(load_in_effect(w, (dir.path / "field.vtl").c_str(), 0, nullptr, quiet_load()), 0);
+        w.active_board_id = 1;
+        w.active_board = w.boards[1];
+    }
+};
+
+// Text that does not deflate, so that each snapshot costs what it holds.
+std::string noise(size_t n, uint32_t seed) {
+    std::string t(n, ' ');
+    for (char &c : t) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(33 + (seed >> 16) % 90);
+    }
+    return t;
+}
+
+} // namespace
+
+TEST(Rewind, SnapshotsKeepWithinTheirBudgetTheOldestGoingFirst) {
+    loaded_field f;
+    ASSERT_EQ(f.w.board_count, 2);
+    // Many strings of 2 KB each: about 200 KB a snapshot.
+    for (int i = 0; i < 100; i++) {
+        std::string name = "$s" + std::to_string(i);
+        f.w.string_list.push_back(make_string(name.c_str(), noise(2048, i)));
+    }
+    f.w.string_count = static_cast<int32_t>(f.w.string_list.size());
+    std::sort(f.w.string_list.begin(), f.w.string_list.end(),
+              [](const vtl::string_var *a, const vtl::string_var *b) { return strcasecmp(a->name, b->name) < 0; });
+
+    vtl::rewind_store store;
+    const size_t budget = 700 * 1024;
+    vtl::rewind_reset(store, budget);
+    for (int taken = 0; taken < 10; taken++) {
+        vtl::counter_set(f.w, "moment", taken, 0);
+        ASSERT_TRUE(vtl::rewind_take(store, f.w, 0)) << taken;
+        size_t sum = 0;
+        for (const vtl::rewind_snapshot &snap : store.snapshots) sum += snap.cost();
+        EXPECT_EQ(store.used, sum);
+        EXPECT_LE(store.used, budget);
+        EXPECT_GT(store.snapshots.back().cost(), 150u * 1024) << "the noise must not deflate";
+    }
+    const size_t kept = store.snapshots.size();
+    EXPECT_GE(kept, 2u);
+    EXPECT_LT(kept, 5u);
+    // Stepping back gives the newest moments, newest first, then nothing.
+    for (size_t i = 0; i < kept; i++) {
+        int fade_in = 0;
+        ASSERT_EQ(vtl::rewind_step_back(store, f.w, fade_in), 0);
+        EXPECT_EQ(vtl::counter_get(f.w, "moment", 0), static_cast<int32_t>(9 - i));
+        EXPECT_EQ(f.w.string_count, 100);
+    }
+    int fade_in = 0;
+    EXPECT_EQ(vtl::rewind_step_back(store, f.w, fade_in), 1);
+    EXPECT_EQ(store.used, 0u);
+
+    // A single snapshot past the budget is not kept, and neither are the
+    // older ones, which would skip the moments between.
+    vtl::rewind_reset(store, budget);
+    ASSERT_TRUE(vtl::rewind_take(store, f.w, 0));
+    store.budget = 64 * 1024;
+    EXPECT_FALSE(vtl::rewind_take(store, f.w, 0));
+    EXPECT_TRUE(store.snapshots.empty());
+    EXPECT_EQ(store.used, 0u);
+}
+
+TEST(Rewind, ASnapshotLeavesGapsInTheRobotTableAndBringsThemBack) {
+    loaded_field f;
+    vtl::board &b = *f.w.boards[1];
+    ASSERT_GE(b.robot_count, 4);
+    // Robot 2 is gone, as a robot that died leaves its slot.
+    const auto cell = static_cast<size_t>(b.robots[2]->pos_x + b.robots[2]->pos_y * b.width);
+    b.id_plane[cell] = 0;
+    b.param_plane[cell] = 0;
+    vtl::robot_free(b.robots[2]);
+    b.robots[2] = nullptr;
+    const std::vector<vtl::robot *> robots = b.robots;
+    std::vector<std::string> names;
+    for (const vtl::robot *r : robots) names.push_back(r ? r->name : "");
+    const std::vector<uint8_t> params = b.param_plane;
+    const int32_t count = b.robot_count;
+
+    vtl::rewind_store store;
+    vtl::rewind_reset(store, 1 << 20);
+    ASSERT_TRUE(vtl::rewind_take(store, f.w, 0));
+    EXPECT_EQ(b.robots, robots) << "taking a snapshot must not close the gap";
+    EXPECT_EQ(b.param_plane, params);
+    EXPECT_EQ(b.robot_count, count);
+
+    int fade_in = 0;
+    ASSERT_EQ(vtl::rewind_step_back(store, f.w, fade_in), 0);
+    const vtl::board &back = *f.w.boards[1];
+    EXPECT_EQ(back.robot_count, count);
+    ASSERT_EQ(back.robots.size(), robots.size());
+    EXPECT_EQ(back.robots[2], nullptr);
+    for (int i = 1; i <= count; i++)
+        if (i != 2) {
+            ASSERT_NE(back.robots[i], nullptr) << i;
+            EXPECT_EQ(back.robots[i]->name, names[i]) << i;
+        }
+    EXPECT_EQ(back.param_plane, params);
 }
