@@ -6,11 +6,13 @@
 # the run, at the end, and the peak; the machine's load before and after.
 # Not a test: run it by hand on a release build (docs/performance.md).
 #
-# usage: bench/soak.sh [BUILD_DIR] [CYCLES] [SEED]     (build, 1000000, 24)
+# usage: bench/soak.sh [BUILD_DIR] [CYCLES] [SEED] [SETTINGS...]     (build, 1000000, 24)
+# SETTINGS are further key=value words for the player (rewind=0, ...).
 set -eu
 BUILD=$(cd "${1:-build}" && pwd)
 CYCLES=${2:-1000000}
 SEED=${3:-24}
+[ $# -gt 3 ] && shift 3 || set --
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 
@@ -25,7 +27,7 @@ trap 'rm -rf "$T"' EXIT
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)  ($(nproc) cores)"
 cd "$T"
 start=$(date +%s.%N)
-nice -n 10 "$BUILD/vantorel" headless=1 vtl_speed=1 random_seed="$SEED" input_script="$T/soak.txt" \
+nice -n 10 "$BUILD/vantorel" headless=1 vtl_speed=1 random_seed="$SEED" input_script="$T/soak.txt" "$@" \
     > "$T/log.txt" 2> "$T/err.txt" &
 pid=$!
 # Each sample: seconds since the start, the last cycle mark logged, VmRSS in kB.

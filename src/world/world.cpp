@@ -166,9 +166,11 @@ void sort_robots_by_name(board &b) {
 
 namespace {
 
-// Old number -> new for one table (0 for a gap); true when the table is not
-// already in its gapless form.
-template <typename T> bool gap_map(const std::vector<T *> &table, int32_t count, std::vector<int> &map) {
+// How far a table is from its gapless form.
+enum class table_shape { gapless, slots_beyond, gaps };
+
+// Old number -> new for one table (0 for a gap).
+template <typename T> table_shape gap_map(const std::vector<T *> &table, int32_t count, std::vector<int> &map) {
     int n = std::min<int>(count, static_cast<int>(table.size()) - 1);
     if (n < 0) n = 0;
     map.assign(n + 1, 0);
@@ -180,7 +182,8 @@ template <typename T> bool gap_map(const std::vector<T *> &table, int32_t count,
         else
             gap = true;
     }
-    return gap || static_cast<int>(table.size()) != n + 1;
+    if (gap) return table_shape::gaps;
+    return static_cast<int>(table.size()) != n + 1 ? table_shape::slots_beyond : table_shape::gapless;
 }
 
 // Keeps slot 0 and the records within the count, in order; what lay beyond
@@ -268,21 +271,24 @@ void compact_board_lists(board &b) {
     }
     if (b.robots.size() > static_cast<size_t>(b.robot_count) + 1) b.robots.resize(b.robot_count + 1);
     std::vector<int> robot_map, scroll_map, sensor_map;
-    bool robots_gap = gap_map(b.robots, b.robot_count, robot_map);
-    bool scrolls_gap = gap_map(b.scrolls, b.scroll_count, scroll_map);
-    bool sensors_gap = gap_map(b.sensors, b.sensor_count, sensor_map);
+    const table_shape shapes[] = {gap_map(b.robots, b.robot_count, robot_map),
+                                  gap_map(b.scrolls, b.scroll_count, scroll_map),
+                                  gap_map(b.sensors, b.sensor_count, sensor_map)};
     free_beyond_count(b.scrolls, b.scroll_count);
     free_beyond_count(b.sensors, b.sensor_count);
-    if (robots_gap) close_gaps(b.robots, b.robot_count, b.robot_capacity);
-    if (scrolls_gap) close_gaps(b.scrolls, b.scroll_count, b.scroll_capacity);
-    if (sensors_gap) close_gaps(b.sensors, b.sensor_count, b.sensor_capacity);
-    if (robots_gap || scrolls_gap || sensors_gap) renumber_cells(b, robot_map, scroll_map, sensor_map, true);
+    if (shapes[0] != table_shape::gapless) close_gaps(b.robots, b.robot_count, b.robot_capacity);
+    if (shapes[1] != table_shape::gapless) close_gaps(b.scrolls, b.scroll_count, b.scroll_capacity);
+    if (shapes[2] != table_shape::gapless) close_gaps(b.sensors, b.sensor_count, b.sensor_capacity);
+    // Only closed gaps change numbers.
+    if (std::find(std::begin(shapes), std::end(shapes), table_shape::gaps) != std::end(shapes))
+        renumber_cells(b, robot_map, scroll_map, sensor_map, true);
 }
 
 bool board_has_gaps(const board &b) {
     std::vector<int> map;
-    return gap_map(b.robots, b.robot_count, map) || gap_map(b.scrolls, b.scroll_count, map) ||
-           gap_map(b.sensors, b.sensor_count, map);
+    return gap_map(b.robots, b.robot_count, map) != table_shape::gapless ||
+           gap_map(b.scrolls, b.scroll_count, map) != table_shape::gapless ||
+           gap_map(b.sensors, b.sensor_count, map) != table_shape::gapless;
 }
 
 board board_gapless_copy(const board &b) {
