@@ -16,11 +16,26 @@ SEED=${3:-24}
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 
-# P on the title screen, then ten tenths of random play, each logged.
+# P on the title screen, then ten tenths of random play, each logged. With
+# SOAK_CLICK=N each tenth is played N polls at a time, each followed by a
+# click in the screen's corner: random play never presses Enter or Escape,
+# so a sign or scroll it walks into would otherwise stay open for the rest
+# of the run, the reader polling instead of the game cycling.
+CLICK=${SOAK_CLICK:-0}
 {
     printf 'wait 10\ntap p\nwait 30\nlog cycle 0\n'
     for tenth in 1 2 3 4 5 6 7 8 9 10; do
-        printf 'random_play %d %d\nlog cycle %d\n' $((CYCLES / 10)) $((SEED + tenth)) $((CYCLES * tenth / 10))
+        if [ "$CLICK" -gt 0 ]; then
+            chunk=0
+            while [ $((chunk * CLICK)) -lt $((CYCLES / 10)) ]; do
+                printf 'random_play %d %d\nmouse_move 2 2\nmouse_press 1\nmouse_release 1\n' \
+                    "$CLICK" $((SEED * 100000 + tenth * 1000 + chunk))
+                chunk=$((chunk + 1))
+            done
+        else
+            printf 'random_play %d %d\n' $((CYCLES / 10)) $((SEED + tenth))
+        fi
+        printf 'log cycle %d\n' $((CYCLES * tenth / 10))
     done
     printf 'log end\nquit\n'
 } > "$T/soak.txt"
