@@ -75,15 +75,13 @@ void draw_cells_from(const graphics_state_record &gs, uint8_t *frame, long pitch
 }
 
 // The same, drawing only the cells that differ from what the shown frame
-// holds or that were drawn over, and marking them; two cells are compared
-// at a time, since most of a screen stays as it was.
+// holds or that were drawn over, and marking them.
 template <typename Table, typename Lookup>
 void draw_changed_cells_from(const graphics_state_record &gs, uint8_t *frame, long pitch, Lookup &&table_for,
                              shown_frame &shown) {
     static_assert(sizeof(text_cell) == 4 && screen_columns % 2 == 0);
     cell_painter<Table, Lookup> painter{gs, frame, pitch, table_for};
     bool overdrawn = shown.any_overdrawn;
-    int at = 0;
     if (!overdrawn) {
         // Where nearly everything changed, the plain loop without the
         // comparisons draws it at no more than a full frame's cost.
@@ -105,19 +103,28 @@ void draw_changed_cells_from(const graphics_state_record &gs, uint8_t *frame, lo
             return;
         }
     }
-    for (; at < screen_cells; at += 2) {
-        uint64_t now, was;
-        std::memcpy(&now, &gs.cells[at], sizeof now);
-        std::memcpy(&was, &shown.cells[at], sizeof was);
-        if (now == was && !(overdrawn && (shown.overdrawn[at] | shown.overdrawn[at + 1]))) continue;
-        for (int i = at; i < at + 2; i++) {
-            bool over = overdrawn && shown.overdrawn[i];
-            if (!over && std::memcmp(&shown.cells[i], &gs.cells[i], sizeof(text_cell)) == 0) continue;
-            shown.cells[i] = gs.cells[i];
-            shown.overdrawn[i] = 0;
-            int row = i / screen_columns, column = i % screen_columns;
-            shown_mark(shown, row, column);
-            painter.paint(gs.cells[i], row, column);
+    // Eight cells at a time (never across a row): a seventh of the cells
+    // changing at random leaves about a third of the groups alone.
+    static_assert(screen_columns % 8 == 0);
+    for (int at = 0; at < screen_cells; at += 8) {
+        uint64_t now[4], was[4], over = 0;
+        std::memcpy(now, &gs.cells[at], sizeof now);
+        std::memcpy(was, &shown.cells[at], sizeof was);
+        if (overdrawn) std::memcpy(&over, &shown.overdrawn[at], sizeof over);
+        if (((now[0] ^ was[0]) | (now[1] ^ was[1]) | (now[2] ^ was[2]) | (now[3] ^ was[3]) | over) == 0) continue;
+        int row = at / screen_columns, column = at % screen_columns;
+        for (int i = 0; i < 8; i++) {
+            if (now[i >> 1] == was[i >> 1] && !over) {
+                i++; // the pair is as it was
+                continue;
+            }
+            const text_cell &cell = gs.cells[at + i];
+            bool drawn_over = over && shown.overdrawn[at + i];
+            if (!drawn_over && std::memcmp(&shown.cells[at + i], &cell, sizeof cell) == 0) continue;
+            shown.cells[at + i] = cell;
+            shown.overdrawn[at + i] = 0;
+            shown_mark(shown, row, column + i);
+            painter.paint(cell, row, column + i);
         }
     }
     shown.any_overdrawn = false;
