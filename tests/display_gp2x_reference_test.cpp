@@ -1,12 +1,16 @@
 // The handheld back end against a reference worked out pixel by pixel: every
 // device pixel of random screens in every mode, with the cursor, the pointer
 // and palette, mode and fade changes between frames, compared exactly.
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "display/charset.h"
 #include "display/gp2x_pixels.h"
+#include "display/renderers.h"
 #include "display/screen_mode.h"
 #include "display/text_screen.h"
 #include "display/video.h"
@@ -247,6 +251,36 @@ TEST_F(gp2x_reference_test, FramesWithFewChangesMatchPixelForPixel) {
         if (HasFailure()) return;
         expect_reference("nothing changed", frame);
     }
+}
+
+// Devices of 24 and 32 bits show the colours the 16-bit device shows (read
+// back, each channel's top bits are the 5-6-5 pixel's), on whole frames and
+// on frames where only a few cells changed; a depth without a conversion is
+// refused with the depth named.
+TEST_F(gp2x_reference_test, OtherDepthsShowTheSamePixelsOrAreRefused) {
+    using surface_ptr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+    for (int depth : {32, 24}) {
+        SCOPED_TRACE(depth);
+        surface_ptr device(SDL_CreateRGBSurface(SDL_SWSURFACE, gp2x_width, gp2x_height, depth, 0, 0, 0, 0),
+                           SDL_FreeSurface);
+        ASSERT_TRUE(device);
+        ASSERT_TRUE(gp2x_take_surface(gs, device.get()));
+        refresh_palette();
+        random_screen();
+        expect_reference("first frame", 0);
+        for (int frame = 1; frame < 12; frame++) {
+            for (int n = 0; n < 20; n++) gs.cells[next() % screen_cells].char_index ^= 3;
+            if (frame % 4 == 0) random_colours();
+            expect_reference("few changes", frame);
+        }
+        ASSERT_TRUE(gp2x_take_surface(gs, SDL_GetVideoSurface()));
+    }
+    surface_ptr paletted(SDL_CreateRGBSurface(SDL_SWSURFACE, gp2x_width, gp2x_height, 8, 0, 0, 0, 0), SDL_FreeSurface);
+    ASSERT_TRUE(paletted);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(gp2x_take_surface(gs, paletted.get()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("gives 8 bits per pixel"), std::string::npos);
+    present_screen(); // nothing to show on, and nothing breaks
 }
 
 } // namespace

@@ -214,6 +214,43 @@ void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
         squeeze<false>(frame, out, pitch, half_mask, shown);
 }
 
+void squeezed_lines(const shown_frame *shown, bool lines[gp2x_height]) {
+    bool all = !shown || !shown->on_device || every_cell_changed(*shown);
+    for (int d = 0; d < gp2x_height; d++) lines[d] = all;
+    if (all) return;
+    for (int r = 0; r < screen_rows; r++) {
+        if (!shown_row_wanted(*shown, r)) continue;
+        const row_lines &l = plan.rows[r];
+        for (int k = 0; k < l.copies; k++) lines[l.copy_device[k]] = true;
+        for (int k = 0; k < l.blends; k++) lines[l.blend_device[k]] = true;
+    }
+}
+
+void convert_lines(const uint16_t *image, long image_pitch, uint8_t *out, long pitch, int bytes,
+                   const uint32_t *device_of, const bool lines[gp2x_height]) {
+    for (int d = 0; d < gp2x_height; d++, out += pitch) {
+        if (!lines[d]) continue;
+        const auto *from = reinterpret_cast<const uint16_t *>(reinterpret_cast<const uint8_t *>(image) + d * image_pitch);
+        uint8_t *to = out;
+        if (bytes == 4) {
+            for (int x = 0; x < gp2x_width; x++, to += 4) {
+                uint32_t p = device_of[from[x]];
+                std::memcpy(to, &p, 4);
+            }
+            continue;
+        }
+        // Three bytes a pixel, in the machine's byte order as the video
+        // library lays them out.
+        constexpr bool little = std::endian::native == std::endian::little;
+        for (int x = 0; x < gp2x_width; x++, to += 3) {
+            uint32_t p = device_of[from[x]];
+            to[little ? 0 : 2] = static_cast<uint8_t>(p);
+            to[1] = static_cast<uint8_t>(p >> 8);
+            to[little ? 2 : 0] = static_cast<uint8_t>(p >> 16);
+        }
+    }
+}
+
 bool gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,
                        uint16_t half_mask) {
     if (tables.mode == mode && tables.half_mask == half_mask &&

@@ -33,6 +33,12 @@ void gp2x_nibble_table(uint32_t *table, int mode, int bg, int fg, const uint32_t
 // with shown, only the device lines made from rows it wants.
 void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask,
                    const shown_frame *shown = nullptr);
+// Which device lines squeeze_frame writes with the same shown frame.
+void squeezed_lines(const shown_frame *shown, bool lines[gp2x_height]);
+// The 5-6-5 lines marked in lines, as the device's pixels of bytes (3 or 4)
+// bytes each through device_of.
+void convert_lines(const uint16_t *image, long image_pitch, uint8_t *out, long pitch, int bytes,
+                   const uint32_t *device_of, const bool lines[gp2x_height]);
 
 // The intermediate frame read and written a 32-bit word at a time. Cells and
 // inverted spans start on 4-byte boundaries of a 4-byte aligned frame, so
@@ -113,6 +119,11 @@ bool gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pix
 // What the handheld back end keeps between frames.
 struct gp2x_data {
     void *surface; // the video library's device surface
+    // A device of 24 or 32 bits per pixel: the 5-6-5 image the frame is
+    // squeezed into, and each of its pixels as the device's (null on a
+    // 16- or 15-bit device, which takes the squeezed lines itself).
+    void *image;
+    uint32_t *device_of;
     uint16_t half_mask;
     alignas(8) uint16_t frame[frame_height][gp2x_width];
     gp2x_tables tables;
