@@ -24,6 +24,15 @@ struct nibble_table {
     }
 };
 
+// Nibble tables can be kept from frame to frame, one per colour pair: a
+// screen shows few pairs and they seldom change. Mode 0 tells 32 colours
+// apart, the enhanced modes the low nibbles only, so a pair has one of 1024
+// places.
+constexpr int colour_pairs = 32 * 32;
+inline int colour_pair_index(int mode, int bg, int fg) {
+    return mode == 0 ? (bg & 31) * 32 + (fg & 31) : (bg & 15) * 16 + (fg & 15);
+}
+
 // One cell's glyph rows through its colours' table (looked up only when
 // the colours differ from the last cell drawn).
 template <typename Table, typename Lookup>

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "display/graphics_state.h"
+#include "display/cell_loop.h"
 #include "display/shown_frame.h"
 
 namespace vtl {
@@ -89,11 +90,8 @@ struct gp2x_row_table_of<false> {
 
 using gp2x_row_table = gp2x_row_table_of<(sizeof(void *) >= 8)>;
 
-// Nibble tables kept from frame to frame, one per colour pair: a screen
-// shows few pairs and they seldom change, so after the first frame no table
-// is built at all. Mode 0 tells 32 colours apart, the enhanced modes the low
-// nibbles only, so a pair has one of 1024 places.
-constexpr int gp2x_table_pairs = 32 * 32;
+// The handheld's tables kept from frame to frame (see colour_pairs).
+constexpr int gp2x_table_pairs = colour_pairs;
 
 struct gp2x_tables {
     // What the tables were built from; when any of it changes they are all
@@ -106,10 +104,7 @@ struct gp2x_tables {
     long builds; // tables built since the data was made
 };
 
-// The place of a (bg, fg) pair among the tables of the mode.
-inline int gp2x_pair_index(int mode, int bg, int fg) {
-    return mode == 0 ? (bg & 31) * 32 + (fg & 31) : (bg & 15) * 16 + (fg & 15);
-}
+inline int gp2x_pair_index(int mode, int bg, int fg) { return colour_pair_index(mode, bg, fg); }
 
 // Forgets the tables when the mode, the half mask or a device pixel value
 // differs from what they were built from; true when it did.
