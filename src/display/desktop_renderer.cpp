@@ -266,7 +266,9 @@ void flip_frame(graphics_state_record &s) {
 }
 
 void frame_lost(graphics_state_record &s) {
-    if (s.backend) shown_frame_forget(data_of(s).shown);
+    if (!s.backend) return;
+    shown_frame_forget(data_of(s).shown);
+    data_of(s).border_dirty = true;
 }
 
 void warp_pointer(graphics_state_record &s, int fx, int fy) {
