@@ -75,6 +75,7 @@ inline pixel_vector blend_pixels(pixel_vector va, pixel_vector vb, pixel_vector 
 template <bool aligned>
 void average_line(const uint16_t *a, const uint16_t *b, uint16_t *out, uint16_t half_mask) {
     const pixel_vector mask = half_mask - pixel_vector{};
+#pragma GCC unroll 8
     for (int x = 0; x < gp2x_width; x += vector_pixels)
         store<aligned>(out + x, blend_pixels(load<true>(a + x), load<true>(b + x), mask));
 }
@@ -82,6 +83,7 @@ void average_line(const uint16_t *a, const uint16_t *b, uint16_t *out, uint16_t 
 // A line copied in the same vectors: for a short fixed length the compiler's
 // own memcpy becomes a string move whose start-up costs more than the copy.
 template <bool aligned> void copy_line(const uint16_t *from, uint16_t *to) {
+#pragma GCC unroll 8
     for (int x = 0; x < gp2x_width; x += vector_pixels) store<aligned>(to + x, load<true>(from + x));
 }
 
@@ -154,20 +156,14 @@ void squeeze_changed(const uint16_t *frame, uint8_t *out, long pitch, uint16_t h
         uint64_t low = shown.changed[r][0], high = shown.changed[r][1];
         if ((low | high) == 0) continue;
         const row_lines &l = plan.rows[r];
-        const uint16_t *copy_from[glyph_height], *blend_from[glyph_height];
-        uint16_t *copy_to[glyph_height], *blend_to[glyph_height];
-        for (int k = 0; k < l.copies; k++) {
-            copy_from[k] = frame + l.copy_source[k] * gp2x_width;
-            copy_to[k] = reinterpret_cast<uint16_t *>(out + l.copy_device[k] * pitch);
-        }
-        for (int k = 0; k < l.blends; k++) {
-            blend_from[k] = frame + l.blend_source[k] * gp2x_width;
-            blend_to[k] = reinterpret_cast<uint16_t *>(out + l.blend_device[k] * pitch);
-        }
+        auto source = [frame](int line) { return frame + line * gp2x_width; };
+        auto device = [out, pitch](int line) { return reinterpret_cast<uint16_t *>(out + line * pitch); };
         if (low == ~uint64_t{0} && high == all_high) {
-            for (int k = 0; k < l.copies; k++) copy_line<aligned>(copy_from[k], copy_to[k]);
-            for (int k = 0; k < l.blends; k++)
-                average_line<aligned>(blend_from[k], blend_from[k] + gp2x_width, blend_to[k], half_mask);
+            for (int k = 0; k < l.copies; k++) copy_line<aligned>(source(l.copy_source[k]), device(l.copy_device[k]));
+            for (int k = 0; k < l.blends; k++) {
+                const uint16_t *from = source(l.blend_source[k]);
+                average_line<aligned>(from, from + gp2x_width, device(l.blend_device[k]), half_mask);
+            }
             continue;
         }
         // The pairs' places first, so that each line is one tight loop.
@@ -176,13 +172,13 @@ void squeeze_changed(const uint16_t *frame, uint8_t *out, long pitch, uint16_t h
         for (uint64_t pairs = pairs_of(high); pairs; pairs &= pairs - 1)
             at[pieces++] = 64 * 4 + std::countr_zero(pairs) * 4;
         for (int k = 0; k < l.copies; k++) {
-            const uint16_t *from = copy_from[k];
-            uint16_t *to = copy_to[k];
+            const uint16_t *from = source(l.copy_source[k]);
+            uint16_t *to = device(l.copy_device[k]);
             for (int i = 0; i < pieces; i++) store<aligned>(to + at[i], load<true>(from + at[i]));
         }
         for (int k = 0; k < l.blends; k++) {
-            const uint16_t *from = blend_from[k];
-            uint16_t *to = blend_to[k];
+            const uint16_t *from = source(l.blend_source[k]);
+            uint16_t *to = device(l.blend_device[k]);
             for (int i = 0; i < pieces; i++) {
                 int x = at[i];
                 store<aligned>(to + x, blend_pixels(load<true>(from + x), load<true>(from + x + gp2x_width), mask));
@@ -265,10 +261,11 @@ bool gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pix
 
 void gp2x_draw_cells(graphics_state_record &state, gp2x_data &data) {
     gp2x_tables &tables = data.tables;
-    // A new half mask comes with a new surface, which draws everything again.
-    bool forgotten = gp2x_check_tables(tables, state.display_mode, state.device_pixels, data.half_mask);
-    if (forgotten) data.shown.drawn = false;
+    // The tables were built from the look the frame was drawn with: they
+    // need checking only when that changed. A new half mask comes with a new
+    // surface, which draws everything again.
     bool all = shown_frame_begin(data.shown, state);
+    if (all) gp2x_check_tables(tables, state.display_mode, state.device_pixels, data.half_mask);
     auto table_for = [&tables](int bg, int fg) -> const gp2x_row_table * {
         int i = gp2x_pair_index(tables.mode, bg, fg);
         if (!tables.built[i]) {
