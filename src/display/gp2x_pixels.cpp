@@ -261,11 +261,10 @@ bool gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pix
 
 void gp2x_draw_cells(graphics_state_record &state, gp2x_data &data) {
     gp2x_tables &tables = data.tables;
-    // The tables were built from the look the frame was drawn with: they
-    // need checking only when that changed. A new half mask comes with a new
-    // surface, which draws everything again.
+    // A new half mask comes with a new surface, which draws everything again.
+    bool forgotten = gp2x_check_tables(tables, state.display_mode, state.device_pixels, data.half_mask);
+    if (forgotten) data.shown.drawn = false;
     bool all = shown_frame_begin(data.shown, state);
-    if (all) gp2x_check_tables(tables, state.display_mode, state.device_pixels, data.half_mask);
     auto table_for = [&tables](int bg, int fg) -> const gp2x_row_table * {
         int i = gp2x_pair_index(tables.mode, bg, fg);
         if (!tables.built[i]) {
