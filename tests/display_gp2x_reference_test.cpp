@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -88,6 +89,14 @@ protected:
                                            rgb[3 * i + 2] >> 3);
         return out;
     }
+    // The device after a present, as red, green, blue bytes.
+    std::vector<uint8_t> device_rgb() {
+        present_screen();
+        std::vector<uint8_t> rgb(gp2x_width * gp2x_height * 3);
+        int w = 0, h = 0;
+        EXPECT_TRUE(gs.render.read_device(gs, rgb.data(), static_cast<int>(rgb.size()), w, h));
+        return rgb;
+    }
     void expect_reference(const char *what, int frame) {
         pointer_rect p = random_cursor_and_pointer();
         present_screen();
@@ -168,6 +177,22 @@ TEST_F(gp2x_reference_test, OtherDepthsShowTheSamePixelsOrAreRefused) {
         }
         ASSERT_TRUE(gp2x_take_surface(gs, SDL_GetVideoSurface()));
     }
+    // 5-5-5 pixels are drawn and averaged in their own format: red and blue
+    // as at 16 bits, green within a step (it averages one bit fewer).
+    random_screen();
+    std::vector<uint8_t> at16 = device_rgb();
+    surface_ptr fifteen(SDL_CreateRGBSurface(SDL_SWSURFACE, gp2x_width, gp2x_height, 15, 0x7C00, 0x03E0, 0x001F, 0),
+                        SDL_FreeSurface);
+    ASSERT_TRUE(fifteen);
+    ASSERT_TRUE(gp2x_take_surface(gs, fifteen.get()));
+    refresh_palette();
+    std::vector<uint8_t> at15 = device_rgb();
+    for (size_t i = 0; i < at16.size(); i++) {
+        int step = std::abs((at15[i] >> 3) - (at16[i] >> 3));
+        ASSERT_LE(step, i % 3 == 1 ? 1 : 0) << "15 bits, byte " << i;
+    }
+    ASSERT_TRUE(gp2x_take_surface(gs, SDL_GetVideoSurface()));
+    refresh_palette();
     surface_ptr paletted(SDL_CreateRGBSurface(SDL_SWSURFACE, gp2x_width, gp2x_height, 8, 0, 0, 0, 0), SDL_FreeSurface);
     ASSERT_TRUE(paletted);
     testing::internal::CaptureStderr();
