@@ -3,35 +3,23 @@
 // logs must equal the native NAME.png pixel for pixel. The first page plays
 // save_run.txt (which quicksaves); the page is then loaded again, in the
 // same browser, to play load_run.txt, which quickloads: so the second
-// picture also shows the save outlived the reload.
+// picture also shows the save outlived the reload. Last the page's open
+// button is given NATIVE_DIR/example.vtl, and that world, started from the
+// browser's storage, plays open_run.txt.
 //
 //   node browser_check.js PUPPETEER_DIR PAGE_DIR SCRIPT_DIR NATIVE_DIR
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
 
 const [puppeteerDir, pageDir, scriptDir, nativeDir] = process.argv.slice(2);
 const puppeteer = require(path.join(puppeteerDir, 'node_modules', 'puppeteer-core'));
-const chromium = process.env.VTL_CHROMIUM || '/usr/bin/chromium';
+const { servePage, launchChromium, scriptedUrl, waitForEnd } = require('./page_server');
 
 function fail(message) {
   console.error('web test: ' + message);
   process.exit(1);
-}
-
-// The page and the scripts, from the loopback address only.
-function serve() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  const server = http.createServer((req, res) => {
-    const name = path.basename(decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    const file = [scriptDir, pageDir].map((d) => path.join(d, name)).find((f) => fs.existsSync(f));
-    if (!file) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // The RGB pixels of an 8-bit palette or truecolour PNG, as the native
@@ -98,17 +86,23 @@ function listen() {
   });
 }
 
-async function play(page, base, script) {
-  const args = ['headless=1', 'random_seed=1', 'input_script=' + script];
-  const query = args.map((a) => 'arg=' + encodeURIComponent(a)).join('&') + '&file=' + script;
-  await page.goto(base + '/vantorel.html?' + query);
-  await page.waitForFunction(() => /has ended/.test(document.getElementById('status').textContent),
-    { timeout: 120000 });
-  const status = await page.$eval('#status', (e) => e.textContent);
+async function play(page, base, script, query = '') {
+  await page.goto(scriptedUrl(base, script) + query);
+  const status = await waitForEnd(page);
   if (!/status 0\)/.test(status)) fail(script + ': ' + status);
   // The quicksave reaches the browser's storage after the player's write.
   await page.evaluate(() => Module.vtlStorageSettled());
   return page.evaluate(() => window.vtlSnaps);
+}
+
+// The page's own way in: the file picker of its open button, after which
+// the page starts again with the world.
+async function openWorld(page, base, file) {
+  await page.goto(base + '/vantorel.html');
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await Promise.all([page.waitForNavigation(), chooser.accept([file])]);
+  if (!/[?&]world=example\.vtl$/.test(page.url())) fail('opening a world led to ' + page.url());
 }
 
 function compare(name, snap) {
@@ -134,13 +128,9 @@ function compare(name, snap) {
 }
 
 (async () => {
-  const server = await serve();
+  const server = await servePage(pageDir, scriptDir);
   const base = 'http://127.0.0.1:' + server.address().port;
-  const browser = await puppeteer.launch({
-    executablePath: chromium, headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run', '--mute-audio'],
-  });
+  const browser = await launchChromium(puppeteer);
   try {
     const page = await browser.newPage();
     page.on('console', (m) => { if (m.type() === 'error' && !/404/.test(m.text())) console.error('page: ' + m.text()); });
@@ -148,6 +138,8 @@ function compare(name, snap) {
     await page.evaluateOnNewDocument(listen);
     compare('save', (await play(page, base, 'save_run.txt')).save);
     compare('load', (await play(page, base, 'load_run.txt')).load);
+    await openWorld(page, base, path.join(nativeDir, 'example.vtl'));
+    compare('open', (await play(page, base, 'open_run.txt', '&world=example.vtl')).open);
   } finally {
     await browser.close();
     server.close();

@@ -3,7 +3,7 @@
 # the same virtual clock and seed, through the native headless player and
 # through the page in headless Chromium; the canvas must equal the native
 # screenshot at the same poll, before a quicksave and after the page was
-# loaded again and the game quickloaded.
+# loaded again and the game quickloaded, and a world opened from the page.
 #
 #   tests/web/web_test.sh NATIVE_BUILD WEB_BUILD
 #
@@ -37,7 +37,7 @@ trap 'rm -rf "$work"' EXIT
 # quicksave lands there), and a home of their own (no user's settings).
 run_native() {
     (cd "$1" && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$1/home" "$native/vantorel" headless=1 \
-        random_seed=1 startup_file="$1/hollows.vtl" input_script="$here/$2" > /dev/null)
+        random_seed=1 startup_file="$1/${3:-hollows.vtl}" input_script="$here/$2" > /dev/null)
 }
 for dir in "$work/native" "$work/unsaved"; do
     mkdir -p "$dir/home"
@@ -52,5 +52,9 @@ if cmp -s "$work/native/load.png" "$work/unsaved/load.png"; then
     echo "web test: the load script shows the same screen with and without a save" >&2
     exit 1
 fi
+
+# The world the page opens from a file.
+"$native/vtl" build "$here/../../worlds/example" -o "$work/native/example.vtl" > /dev/null
+run_native "$work/native" open_run.txt example.vtl
 
 node "$here/browser_check.js" "$web/node" "$web" "$here" "$work/native"
