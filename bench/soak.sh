@@ -18,9 +18,10 @@ trap 'rm -rf "$T"' EXIT
 
 # P on the title screen, then ten tenths of random play, each logged. With
 # SOAK_CLICK=N each tenth is played N polls at a time, each followed by a
-# click in the screen's corner: random play never presses Enter or Escape,
-# so a sign or scroll it walks into would otherwise stay open for the rest
-# of the run, the reader polling instead of the game cycling.
+# click in the middle of the screen (it closes a sign or scroll and answers a
+# robot's dialogue box): random play never presses Enter or Escape, so a
+# window it walks into would otherwise stay open for the rest of the run,
+# polling while the game stands still.
 CLICK=${SOAK_CLICK:-0}
 {
     printf 'wait 10\ntap p\nwait 30\nlog cycle 0\n'
@@ -28,7 +29,7 @@ CLICK=${SOAK_CLICK:-0}
         if [ "$CLICK" -gt 0 ]; then
             chunk=0
             while [ $((chunk * CLICK)) -lt $((CYCLES / 10)) ]; do
-                printf 'random_play %d %d\nmouse_move 2 2\nmouse_press 1\nmouse_release 1\n' \
+                printf 'random_play %d %d\nmouse_move 320 175\nmouse_press 1\nmouse_release 1\n' \
                     "$CLICK" $((SEED * 100000 + tenth * 1000 + chunk))
                 chunk=$((chunk + 1))
             done

@@ -71,6 +71,7 @@ config_record make_defaults() {
     c.automation.rewind = 1;
     c.automation.rewind_key = 7;
     c.automation.rewind_memory = 16384;
+    c.automation.help_key = 1;
     return c;
 }
 

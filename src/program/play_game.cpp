@@ -25,6 +25,7 @@
 #include "things/things.h"
 #include "ui/dialog.h"
 #include "ui/file_chooser.h"
+#include "ui/help_viewer.h"
 #include "ui/screen_stack.h"
 #include "world/world.h"
 #include "world/world_file.h"
@@ -99,11 +100,15 @@ bool rewind_allowed(const world &w) {
     return board_lets_save(w);
 }
 
-int reserve_rewind_key(const world &w) {
-    if (!w.config.automation.rewind) return 0;
-    int key = key_f1 + w.config.automation.rewind_key - 1;
-    reserve_key(key);
-    return key;
+void reserve_rewind_key(const world &w) {
+    const automation_settings &a = w.config.automation;
+    reserve_key(a.rewind ? key_f1 + a.rewind_key - 1 : 0, reserved_rewind);
+}
+
+// Gives the keys of the play loop's own features back to the world.
+void release_play_keys() {
+    reserve_key(0);
+    reserve_key(0, reserved_rewind);
 }
 
 after_key play_key(world &w, int key, int &fade_in, rewind_store &rewind) {
@@ -166,36 +171,37 @@ bool board_lets_save(const world &w) {
 
 void play_game(world &w, int fade_in) {
     push_context(play_help_context);
-    release_reserved_keys();
-    const int reload_key = reserve_reload_key(w, curr_file);
-    const int rewind_key = reserve_rewind_key(w);
+    reserve_reload_key(w, curr_file);
+    reserve_rewind_key(w);
     rewind_store rewind;
     rewind_reset(rewind, static_cast<size_t>(w.config.automation.rewind_memory) * 1024);
     for (;;) {
         if (!w.active_board) break;
         warp_pointer_to_player(w);
-        if (rewind_key) rewind_before_cycle(rewind, w, fade_in, rewind_allowed(w));
+        reserve_help_key(w.config);
+        if (w.config.automation.rewind) rewind_before_cycle(rewind, w, fade_in, rewind_allowed(w));
         int key = 0;
         if (game_cycle(w, 1, fade_in) != 0) {
             update_events();
         } else {
             update_events();
-            if (take_reserved_key(reload_key)) {
+            if (take_reserved_key()) {
                 reload_in_play(w, curr_file);
                 rewind_reset(rewind, rewind.budget);
                 continue;
             }
-            if (take_reserved_key(rewind_key)) {
+            if (take_reserved_key(reserved_rewind)) {
                 if (rewind_allowed(w)) rewind_step_back(rewind, w, fade_in);
                 continue;
             }
+            if (offer_help(help_play_screen)) continue;
             key = read_key(1);
             if (key != 0) {
                 send_key_label(w);
                 after_key next = play_key(w, key, fade_in, rewind);
                 if (next == after_key::restore_failed) break;
                 if (next == after_key::quit) {
-                    release_reserved_keys();
+                    release_play_keys();
                     pop_context();
                     fade_out_gradual();
                     clear_notes();
@@ -204,7 +210,7 @@ void play_game(world &w, int fade_in) {
             }
         }
     }
-    release_reserved_keys();
+    release_play_keys();
     pop_context();
     fade_out_gradual();
 }

@@ -67,11 +67,9 @@ bool source_changed(const world &w, const char *path) {
     return signature_of(file) != loaded_source;
 }
 
-int reserve_reload_key(const world &w, const char *path) {
+void reserve_reload_key(const world &w, const char *path) {
     bool on = w.config.automation.reload_on_change && !world_source_file(path).empty();
-    int key = on ? key_f1 + w.config.automation.reload_key - 1 : 0;
-    reserve_key(key);
-    return key;
+    reserve_key(on ? key_f1 + w.config.automation.reload_key - 1 : 0);
 }
 
 void reload_in_play(world &w, const char *path) {

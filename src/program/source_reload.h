@@ -14,9 +14,8 @@ bool check_startup_source(const char *path);
 void note_source_loaded(const char *path);
 // True when reloading is on and the source of path changed since it was noted.
 bool source_changed(const world &w, const char *path);
-// Reserves the reload key while a source world is played with reloading on;
-// the key's code, or 0 when none was reserved.
-int reserve_reload_key(const world &w, const char *path);
+// Reserves the reload key while a source world is played with reloading on.
+void reserve_reload_key(const world &w, const char *path);
 // Builds the source again and restarts the game on the board the player was
 // on; a source that does not build is reported and the game goes on.
 void reload_in_play(world &w, const char *path);
