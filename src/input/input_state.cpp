@@ -36,6 +36,12 @@ auto &in = input_state;
 
 bool is_modifier(int k) { return k >= key_right_shift && k <= key_left_alt; }
 
+int reserved_slot(int k) {
+    for (size_t i = 0; i < in.reserved_keys.size(); i++)
+        if (k != 0 && in.reserved_keys[i] == k) return static_cast<int>(i);
+    return -1;
+}
+
 void to_device(int fx, int fy, int &dx, int &dy) {
     if (services.frame_to_device) {
         services.frame_to_device(fx, fy, dx, dy);
@@ -67,8 +73,8 @@ void key_press(const input_event &e, uint32_t now) {
         return;
     }
     if (k == key_tab && alt) return;
-    if (k == in.reserved_key) {
-        in.reserved_pressed = true;
+    if (int slot = reserved_slot(k); slot >= 0) {
+        in.reserved_pressed[slot] = true;
         return;
     }
     if (in.repeat_key && !is_modifier(in.repeat_key) && in.held_count < 32)
@@ -86,7 +92,7 @@ void key_release(const input_event &e) {
         if (!in.key_down[key_text]) return;
         k = key_text;
     }
-    if (k == in.reserved_key) return;
+    if (reserved_slot(k) >= 0) return;
     if (k == key_num_lock) in.num_lock = !in.num_lock;
     in.key_down[k] = 0;
     if (k == in.repeat_key) {
@@ -272,13 +278,25 @@ int repeat_step(uint32_t now) {
 }
 
 void reserve_key(int code) {
-    in.reserved_key = code;
-    in.reserved_pressed = false;
+    if (code == 0 || reserved_slot(code) >= 0) return;
+    for (size_t i = 0; i < in.reserved_keys.size(); i++)
+        if (in.reserved_keys[i] == 0) {
+            in.reserved_keys[i] = code;
+            in.reserved_pressed[i] = false;
+            return;
+        }
 }
 
-bool take_reserved_key() {
-    bool pressed = in.reserved_pressed;
-    in.reserved_pressed = false;
+void release_reserved_keys() {
+    in.reserved_keys.fill(0);
+    in.reserved_pressed.fill(false);
+}
+
+bool take_reserved_key(int code) {
+    int slot = reserved_slot(code);
+    if (slot < 0) return false;
+    bool pressed = in.reserved_pressed[slot];
+    in.reserved_pressed[slot] = false;
     return pressed;
 }
 

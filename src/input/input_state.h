@@ -43,10 +43,10 @@ struct input_state_record {
     uint16_t pad_axes[16][16][2];
     int8_t pad_axis_dir[16][16];
     uint32_t pace_time;
-    // A key the program keeps for a feature of its own: it is neither
+    // Keys the program keeps for features of its own: they are neither
     // recorded nor seen by the world, only noted for the program to take.
-    int reserved_key;
-    bool reserved_pressed;
+    std::array<int, 4> reserved_keys;
+    std::array<bool, 4> reserved_pressed;
     bool pace_started;
 };
 
@@ -81,10 +81,12 @@ int handle_event(const input_event &event, uint32_t now);
 int repeat_step(uint32_t now);
 
 int read_key(int kind);
-// 0 reserves no key.
+// Adds a key to those reserved (0, a key already reserved, or a fifth one
+// is ignored); release_reserved_keys gives them all back to the world.
 void reserve_key(int code);
-// True once after each press of the reserved key.
-bool take_reserved_key();
+void release_reserved_keys();
+// True once after each press of the reserved key `code`.
+bool take_reserved_key(int code);
 int key_held(int kind, int code);
 int alt_held(int kind);
 int shift_held(int kind);
