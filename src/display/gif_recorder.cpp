@@ -121,6 +121,12 @@ bool encode(gif_recorder &r, const gif_picture &p, int delay_cs) {
         auto *row = const_cast<GifPixelType *>(p.pixels.data() + (area.y + y) * frame_width + area.x);
         ok = EGifPutLine(gif, row, area.width) == GIF_OK;
     }
+    // The encoder keeps a copy of the local table, and drops it unfreed when
+    // the next image has none: free it once the image is written.
+    if (gif->Image.ColorMap) {
+        GifFreeMapObject(gif->Image.ColorMap);
+        gif->Image.ColorMap = nullptr;
+    }
     return ok;
 }
 
