@@ -19,6 +19,9 @@ namespace vtl {
 namespace {
 
 constexpr size_t frame_bytes = size_t(frame_width) * frame_height;
+
+#if VTL_RECORD
+
 // Viewers show a frame given less than 2 centiseconds for far longer, so
 // such a frame gives its time to the next one instead.
 constexpr int shortest_delay_cs = 2;
@@ -61,8 +64,6 @@ rectangle changed_area(const gif_picture &now, const gif_picture &before) {
     if (x1 < 0) return {0, 0, 1, 1};
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
-
-#if VTL_RECORD
 
 GifFileType *encoder_of(gif_recorder &r) { return static_cast<GifFileType *>(r.encoder); }
 
