@@ -20,6 +20,50 @@ using namespace vtl_test;
 
 namespace {
 
+const char *enter_play = "wait 5\ntap p\nwait 5\n";
+
+// A robot keeping the last key code it saw in "seen".
+const char *key_world = R"(world "keys"
+start_board 1
+board 0 "title"
+  size 3 1
+  legend
+    . = Floor 7
+  end
+  map
+...
+end
+board 1 "play"
+  size 5 1
+  view 0 0 5 1
+  legend
+    . = Floor 7
+    @ = Player 0x1b 0 / Floor 7
+    R = Robot 0x0f 1
+  end
+  map
+@.R..
+  robot 1
+    name "keys"
+    source
+      : top
+      if "key_pressed" = 0 then "next"
+      set "seen" "key_pressed"
+      : next
+      wait 1
+      goto "top"
+    endsource
+  end
+end
+)";
+
+std::string seen_line(const player_run &run) {
+    std::ifstream in(run.dir.path / "counters.txt");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("seen = ", 0) == 0) return line;
+    return "seen not set";
+}
+
 #if VTL_RECORD
 
 struct rgb {
@@ -151,7 +195,6 @@ board 1 "play"
 end
 )";
 
-const char *enter_play = "wait 5\ntap p\nwait 5\n";
 constexpr int cycle_ms = 48; // the default speed, 4
 
 TEST(Recording, AScriptedRecordingShowsTheScreenshotsOfItsCyclesTheSameEveryRun) {
@@ -271,48 +314,6 @@ TEST(Recording, TheSizeLimitStopsTheRecordingWithAMessageAndKeepsWhatFits) {
     EXPECT_EQ(difference(*window, *shot), "none") << "the mark went with the recording";
 }
 
-// A robot keeping the last key code it saw in "seen".
-const char *key_world = R"(world "keys"
-start_board 1
-board 0 "title"
-  size 3 1
-  legend
-    . = Floor 7
-  end
-  map
-...
-end
-board 1 "play"
-  size 5 1
-  view 0 0 5 1
-  legend
-    . = Floor 7
-    @ = Player 0x1b 0 / Floor 7
-    R = Robot 0x0f 1
-  end
-  map
-@.R..
-  robot 1
-    name "keys"
-    source
-      : top
-      if "key_pressed" = 0 then "next"
-      set "seen" "key_pressed"
-      : next
-      wait 1
-      goto "top"
-    endsource
-  end
-end
-)";
-
-std::string seen_line(const player_run &run) {
-    std::ifstream in(run.dir.path / "counters.txt");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("seen = ", 0) == 0) return line;
-    return "seen not set";
-}
-
 TEST(Recording, TheRecordKeyIsOursWhileSetAndTheWorldsWhenOff) {
     const std::string script = std::string(enter_play) +
                                "tap F6\nwait 5\ntap F6\nwait 2\nscreen one.txt\ntap F6\nwait 5\ntap F6\n"
@@ -393,10 +394,17 @@ TEST(Recording, ShortFramesGiveTheirTimeToTheNextAndTheWholeKeepsTime) {
 
 #else
 
+// Without giflib the key still is ours, and says why nothing happens.
 TEST(Recording, IsNotAvailableWithoutGiflib) {
-    vtl::gif_recorder r;
-    EXPECT_FALSE(vtl::recording_built());
-    EXPECT_NE(vtl::record_begin(r, "x.gif", 1 << 20), 0);
+    player_run run;
+    run.world("w", key_world);
+    run.play("w", std::string(enter_play) + "tap F6\nwait 2\nscreen s.txt\nrecord x.gif\nwait 2\n"
+                  "counters counters.txt\nquit\n");
+    EXPECT_TRUE(run.screen("s.txt").shows("Recording is not available in this build"));
+    EXPECT_NE(run.errors().find("cannot record: recording is not available in this build"),
+              std::string::npos);
+    EXPECT_FALSE(run.exists("record0.gif") || run.exists("x.gif"));
+    EXPECT_EQ(seen_line(run), "seen = 112");
 }
 
 #endif
