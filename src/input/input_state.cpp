@@ -4,6 +4,7 @@
 #include "input/input_state.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "platform/config.h"
 
@@ -36,9 +37,11 @@ auto &in = input_state;
 
 bool is_modifier(int k) { return k >= key_right_shift && k <= key_left_alt; }
 
-int reserved_slot(int k) {
-    for (size_t i = 0; i < in.reserved_keys.size(); i++)
-        if (k != 0 && in.reserved_keys[i] == k) return static_cast<int>(i);
+static_assert(std::size(input_state_record{}.reserved_keys) >= reserved_slot_count);
+
+int reserved_slot_of(int k) {
+    for (int slot = 0; slot < reserved_slot_count; slot++)
+        if (in.reserved_keys[slot] != 0 && in.reserved_keys[slot] == k) return slot;
     return -1;
 }
 
@@ -73,7 +76,7 @@ void key_press(const input_event &e, uint32_t now) {
         return;
     }
     if (k == key_tab && alt) return;
-    if (int slot = reserved_slot(k); slot >= 0) {
+    if (int slot = reserved_slot_of(k); slot >= 0) {
         in.reserved_pressed[slot] = true;
         return;
     }
@@ -92,7 +95,7 @@ void key_release(const input_event &e) {
         if (!in.key_down[key_text]) return;
         k = key_text;
     }
-    if (reserved_slot(k) >= 0) return;
+    if (reserved_slot_of(k) >= 0) return;
     if (k == key_num_lock) in.num_lock = !in.num_lock;
     in.key_down[k] = 0;
     if (k == in.repeat_key) {
@@ -277,24 +280,15 @@ int repeat_step(uint32_t now) {
     return result;
 }
 
-void reserve_key(int code) {
-    if (code == 0 || reserved_slot(code) >= 0) return;
-    for (size_t i = 0; i < in.reserved_keys.size(); i++)
-        if (in.reserved_keys[i] == 0) {
-            in.reserved_keys[i] = code;
-            in.reserved_pressed[i] = false;
-            return;
-        }
+void reserve_key(int code, reserved_slot slot) {
+    if (in.reserved_keys[slot] == code) return;
+    in.reserved_keys[slot] = code;
+    in.reserved_pressed[slot] = false;
 }
 
-void release_reserved_keys() {
-    in.reserved_keys.fill(0);
-    in.reserved_pressed.fill(false);
-}
+bool reserved_key_pending(reserved_slot slot) { return in.reserved_pressed[slot]; }
 
-bool take_reserved_key(int code) {
-    int slot = reserved_slot(code);
-    if (slot < 0) return false;
+bool take_reserved_key(reserved_slot slot) {
     bool pressed = in.reserved_pressed[slot];
     in.reserved_pressed[slot] = false;
     return pressed;

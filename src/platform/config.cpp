@@ -70,6 +70,7 @@ config_record make_defaults() {
     c.automation.reload_key = 8;
     c.automation.record_key = 6;
     c.automation.record_limit = 64;
+    c.automation.help_key = 1;
     return c;
 }
 

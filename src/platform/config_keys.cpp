@@ -259,10 +259,15 @@ void set_record_limit(config_record &c, const char *, const char *v, const char 
     c.automation.record_limit = std::clamp<int32_t>(number(v), 1, 4096);
 }
 TEXT_FIELD(set_audio_capture, automation.audio_capture)
+void set_help_key(config_record &c, const char *, const char *v, const char *) {
+    int n = function_key_setting(v);
+    if (n >= 0) c.automation.help_key = n;
+}
 
 constexpr config_key automation_table[] = {
     {"audio_capture", set_audio_capture},
     {"headless", set_headless},
+    {"help_key", set_help_key},
     {"input_script", set_input_script},
     {"random_seed", set_random_seed},
     {"record_key", set_record_key},

@@ -25,6 +25,7 @@
 #include "things/things.h"
 #include "ui/dialog.h"
 #include "ui/file_chooser.h"
+#include "ui/help_viewer.h"
 #include "ui/screen_stack.h"
 #include "world/world.h"
 #include "world/world_file.h"
@@ -135,7 +136,8 @@ after_key play_key(world &w, int key, int &fade_in) {
 // The keys go back to the world and a recording ends with play.
 void leave_play() {
     stop_recording(nullptr);
-    release_reserved_keys();
+    reserve_key(0);
+    reserve_key(0, reserved_record);
     pop_context();
     fade_out_gradual();
 }
@@ -159,15 +161,17 @@ void play_game(world &w, int fade_in) {
     for (;;) {
         if (!w.active_board) break;
         warp_pointer_to_player(w);
+        reserve_help_key(w.config);
         bool transferred = game_cycle(w, 1, fade_in) != 0;
         record_cycle(w);
         update_events();
         take_record_key(w);
         if (transferred) continue;
-        if (take_reload_key(w)) {
+        if (take_reserved_key()) {
             reload_in_play(w, curr_file);
             continue;
         }
+        if (offer_help(help_play_screen)) continue;
         int key = read_key(1);
         if (key != 0) {
             send_key_label(w);

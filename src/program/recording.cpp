@@ -66,11 +66,10 @@ int record_key_code(const world &w) {
 
 } // namespace
 
-void reserve_record_key(const world &w) { reserve_key(record_key_code(w)); }
+void reserve_record_key(const world &w) { reserve_key(record_key_code(w), reserved_record); }
 
 void take_record_key(world &w) {
-    int code = record_key_code(w);
-    if (code == 0 || !take_reserved_key(code)) return;
+    if (!take_reserved_key(reserved_record)) return;
     if (!recording_built()) {
         tell(&w, "Recording is not available in this build");
         return;

@@ -69,11 +69,7 @@ bool source_changed(const world &w, const char *path) {
 
 void reserve_reload_key(const world &w, const char *path) {
     bool on = w.config.automation.reload_on_change && !world_source_file(path).empty();
-    if (on) reserve_key(key_f1 + w.config.automation.reload_key - 1);
-}
-
-bool take_reload_key(const world &w) {
-    return take_reserved_key(key_f1 + w.config.automation.reload_key - 1);
+    reserve_key(on ? key_f1 + w.config.automation.reload_key - 1 : 0);
 }
 
 void reload_in_play(world &w, const char *path) {

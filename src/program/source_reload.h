@@ -16,8 +16,6 @@ void note_source_loaded(const char *path);
 bool source_changed(const world &w, const char *path);
 // Reserves the reload key while a source world is played with reloading on.
 void reserve_reload_key(const world &w, const char *path);
-// True once after each press of the reload key while it is reserved.
-bool take_reload_key(const world &w);
 // Builds the source again and restarts the game on the board the player was
 // on; a source that does not build is reported and the game goes on.
 void reload_in_play(world &w, const char *path);
