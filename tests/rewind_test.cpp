@@ -130,7 +130,7 @@ TEST(Rewind, TenSecondsBackAndTheSameInputGiveTheStraightGame) {
 namespace {
 
 // A board with a cycle counter and a robot that counts the cycles on which
-// it sees the function key of scan code 65 (F7) or 64 (F6); the player
+// it sees the function key of scan code 65 (F7) or 87 (F11); the player
 // stands on a sensor when asked.
 std::string keys_world(int saving_rule, bool on_sensor) {
     return std::string("world \"Keys\"\nstart_board 1\n"
@@ -141,8 +141,8 @@ std::string keys_world(int saving_rule, bool on_sensor) {
            "\n  1 = Robot 0x0f 1\n  2 = Robot 0x0f 2\n end\n map\n12.@....\n"
            " robot 1\n  name \"ticker\"\n  source\n: \"t\"\ninc \"ticks\" 1\ncycle 1\ngoto \"t\"\n  endsource\n end\n"
            " robot 2\n  name \"watcher\"\n  source\n: \"w\"\nif \"key_code\" = 65 then \"f7\"\n"
-           "if \"key_code\" = 64 then \"f6\"\ncycle 1\ngoto \"w\"\n"
-           ": \"f7\"\ninc \"saw_f7\" 1\ncycle 1\ngoto \"w\"\n: \"f6\"\ninc \"saw_f6\" 1\ncycle 1\ngoto \"w\"\n  endsource\n end\n" +
+           "if \"key_code\" = 87 then \"f11\"\ncycle 1\ngoto \"w\"\n"
+           ": \"f7\"\ninc \"saw_f7\" 1\ncycle 1\ngoto \"w\"\n: \"f11\"\ninc \"saw_f11\" 1\ncycle 1\ngoto \"w\"\n  endsource\n end\n" +
            (on_sensor ? " sensor 1\n  name \"post\"\n end\n" : "") + "end\n";
 }
 
@@ -166,8 +166,8 @@ TEST(Rewind, TheKeyWorksOnlyWhereItMayAndReachesRobotsOnlyWhenOff) {
         {"on a sensor", 2, true, "", "f7", true, nullptr},
         {"off the sensor", 2, false, "", "f7", false, nullptr},
         {"off the sensor, rewind anywhere", 2, false, "rewind_anywhere=1", "f7", true, nullptr},
-        {"another key: F6 rewinds", 0, false, "rewind_key=6", "f6", true, nullptr},
-        {"another key: F7 is the world's", 0, false, "rewind_key=6", "f7", false, "saw_f7"},
+        {"another key: F11 rewinds", 0, false, "rewind_key=11", "f11", true, nullptr},
+        {"another key: F7 is the world's", 0, false, "rewind_key=11", "f7", false, "saw_f7"},
     };
     player_run run;
     for (const key_case &c : cases) {
@@ -181,7 +181,7 @@ TEST(Rewind, TheKeyWorksOnlyWhereItMayAndReachesRobotsOnlyWhenOff) {
         // snapshot before it and one cycle on, or straight on to 62.
         const int apart = vtl::rewind_cycles_apart(4);
         EXPECT_EQ(counter_of(counters, "ticks"), c.rewinds ? (61 / apart) * apart + 1 : 62);
-        for (const char *seen : {"saw_f6", "saw_f7"}) {
+        for (const char *seen : {"saw_f11", "saw_f7"}) {
             bool expected = c.robot_sees && std::string(c.robot_sees) == seen;
             EXPECT_EQ(counter_of(counters, seen) > 0, expected) << seen;
         }

@@ -71,6 +71,8 @@ config_record make_defaults() {
     c.automation.rewind = 1;
     c.automation.rewind_key = 7;
     c.automation.rewind_memory = 16384;
+    c.automation.record_key = 6;
+    c.automation.record_limit = 64;
     c.automation.help_key = 1;
     return c;
 }

@@ -19,6 +19,7 @@
 #include "input/input_state.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "program/recording.h"
 #include "program/source_reload.h"
 #include "program/startup.h"
 #include "robots/messages.h"
@@ -105,12 +106,6 @@ void reserve_rewind_key(const world &w) {
     reserve_key(a.rewind ? key_f1 + a.rewind_key - 1 : 0, reserved_rewind);
 }
 
-// Gives the keys of the play loop's own features back to the world.
-void release_play_keys() {
-    reserve_key(0);
-    reserve_key(0, reserved_rewind);
-}
-
 after_key play_key(world &w, int key, int &fade_in, rewind_store &rewind) {
     switch (key) {
     case key_return: {
@@ -155,6 +150,16 @@ after_key play_key(world &w, int key, int &fade_in, rewind_store &rewind) {
     return after_key::go_on;
 }
 
+// The keys go back to the world and a recording ends with play.
+void leave_play() {
+    stop_recording(nullptr);
+    reserve_key(0);
+    reserve_key(0, reserved_record);
+    reserve_key(0, reserved_rewind);
+    pop_context();
+    fade_out_gradual();
+}
+
 } // namespace
 
 bool saving_allowed(const world &w) { return !w.game_over && board_lets_save(w); }
@@ -172,6 +177,7 @@ bool board_lets_save(const world &w) {
 void play_game(world &w, int fade_in) {
     push_context(play_help_context);
     reserve_reload_key(w, curr_file);
+    reserve_record_key(w);
     reserve_rewind_key(w);
     rewind_store rewind;
     rewind_reset(rewind, static_cast<size_t>(w.config.automation.rewind_memory) * 1024);
@@ -180,39 +186,34 @@ void play_game(world &w, int fade_in) {
         warp_pointer_to_player(w);
         reserve_help_key(w.config);
         if (w.config.automation.rewind) rewind_before_cycle(rewind, w, fade_in, rewind_allowed(w));
-        int key = 0;
-        if (game_cycle(w, 1, fade_in) != 0) {
-            update_events();
-        } else {
-            update_events();
-            if (take_reserved_key()) {
-                reload_in_play(w, curr_file);
-                rewind_reset(rewind, rewind.budget);
-                continue;
-            }
-            if (take_reserved_key(reserved_rewind)) {
-                if (rewind_allowed(w)) rewind_step_back(rewind, w, fade_in);
-                continue;
-            }
-            if (offer_help(help_play_screen)) continue;
-            key = read_key(1);
-            if (key != 0) {
-                send_key_label(w);
-                after_key next = play_key(w, key, fade_in, rewind);
-                if (next == after_key::restore_failed) break;
-                if (next == after_key::quit) {
-                    release_play_keys();
-                    pop_context();
-                    fade_out_gradual();
-                    clear_notes();
-                    return;
-                }
+        bool transferred = game_cycle(w, 1, fade_in) != 0;
+        record_cycle(w);
+        update_events();
+        take_record_key(w);
+        if (transferred) continue;
+        if (take_reserved_key()) {
+            reload_in_play(w, curr_file);
+            rewind_reset(rewind, rewind.budget);
+            continue;
+        }
+        if (take_reserved_key(reserved_rewind)) {
+            if (rewind_allowed(w)) rewind_step_back(rewind, w, fade_in);
+            continue;
+        }
+        if (offer_help(help_play_screen)) continue;
+        int key = read_key(1);
+        if (key != 0) {
+            send_key_label(w);
+            after_key next = play_key(w, key, fade_in, rewind);
+            if (next == after_key::restore_failed) break;
+            if (next == after_key::quit) {
+                leave_play();
+                clear_notes();
+                return;
             }
         }
     }
-    release_play_keys();
-    pop_context();
-    fade_out_gradual();
+    leave_play();
 }
 
 } // namespace vtl
