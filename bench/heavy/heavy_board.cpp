@@ -7,6 +7,7 @@
 #include <random>
 
 #include "counters/counters.h"
+#include "display/graphics_state.h"
 #include "display/palette.h"
 #include "display/text_screen.h"
 #include "display/video.h"
@@ -184,6 +185,7 @@ uint64_t heavy_digest(const world &w) {
         if (r) h = mix(mix(mix(h, r->pos_x), r->pos_y), static_cast<uint64_t>(r->program_line) << 32 | r->local_counters[0]);
     for (int i = 0; i < w.counter_count && static_cast<size_t>(i) < w.counter_list.size(); i++)
         h = mix(h, static_cast<uint32_t>(w.counter_list[i]->value));
+    for (const text_cell &c : graphics_state.cells) h = mix(h, c.char_index | c.bg << 16 | static_cast<uint64_t>(c.fg) << 24);
     return mix(mix(h, w.player_x), w.player_y);
 }
 

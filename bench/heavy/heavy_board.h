@@ -25,7 +25,7 @@ struct heavy_world {
 
 // What the board holds, to show it is as busy as it says and to compare
 // runs: active things other than robots, and a digest of the planes, the
-// robots' places and program positions and the counters.
+// robots' places and program positions, the counters and the text screen.
 int heavy_active_things(const board &b);
 uint64_t heavy_digest(const world &w);
 

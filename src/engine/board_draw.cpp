@@ -3,6 +3,7 @@
 #include "engine/board_draw.h"
 
 #include "display/board_window.h"
+#include "display/text_screen.h"
 #include "world/cells.h"
 #include "world/world.h"
 
@@ -25,6 +26,14 @@ int look_color(const void *source, int offset) {
     return cell_color(*s->w, *s->b, offset);
 }
 
+void look_row(const void *source, int offset, int count, cell_look *out) {
+    const auto *s = static_cast<const world_and_board *>(source);
+    uint8_t chars[screen_columns], colors[screen_columns];
+    if (count > screen_columns) count = screen_columns;
+    cell_looks(*s->w, *s->b, offset, count, chars, colors);
+    for (int i = 0; i < count; i++) out[i] = {chars[i], colors[i]};
+}
+
 board_view view_of(const world_and_board &source) {
     const board &b = *source.b;
     size_t cells = static_cast<size_t>(b.width) * static_cast<size_t>(b.height);
@@ -32,7 +41,7 @@ board_view view_of(const world_and_board &source) {
     return {&source,      b.width,         b.height,
             b.view_x,     b.view_y,        b.view_width,
             b.view_height, b.overlay_mode, overlay ? b.overlay_char_plane.data() : nullptr,
-            overlay ? b.overlay_color_plane.data() : nullptr, look_char, look_color};
+            overlay ? b.overlay_color_plane.data() : nullptr, look_char, look_color, look_row};
 }
 
 } // namespace

@@ -297,6 +297,16 @@ void compute_blocked(world &w, int x, int y, int id, int blocked[4]) {
     for (int d = 0; d < 4; d++) blocked[d] = 0;
     if (id == 0 || !w.active_board) return;
     const board &b = *w.active_board;
+    // Off the board or not floor. Every turn starts with these four, so
+    // the cell's neighbours are read straight from the plane.
+    if (x >= 0 && y >= 0 && x < b.width && y < b.height) {
+        const uint8_t *at = b.id_plane.data() + static_cast<size_t>(y) * b.width + x;
+        blocked[dir_north] = y == 0 || !thing_has(at[-b.width], prop_floor);
+        blocked[dir_south] = y + 1 == b.height || !thing_has(at[b.width], prop_floor);
+        blocked[dir_east] = x + 1 == b.width || !thing_has(at[1], prop_floor);
+        blocked[dir_west] = x == 0 || !thing_has(at[-1], prop_floor);
+        return;
+    }
     for (int d = 0; d < 4; d++) {
         int nx = x, ny = y;
         if (step_dir(b, x, y, d, nx, ny) != 0) {
