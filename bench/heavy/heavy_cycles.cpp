@@ -6,6 +6,9 @@
 //   heavy_cycles N --check   the same, failing unless the board was as busy
 //                            as it says (robots walked and turned, things
 //                            moved, the step counter counted)
+//   heavy_cycles N --after K K cycles first, then N in run_cycles (for
+//                            callgrind --toggle-collect=run_cycles: the
+//                            cycles after the first ones)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +22,14 @@
 
 using namespace vtl;
 
+// Not inlined, so that callgrind can count only these cycles.
+[[gnu::noinline]] void run_cycles(world &w, int n, int &fade) {
+    for (int i = 0; i < n; i++) game_cycle(w, 1, fade);
+}
+
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: heavy_cycles N [--check]\n");
+        std::fprintf(stderr, "usage: heavy_cycles N [--check | --after K]\n");
         return 2;
     }
     int n = std::atoi(argv[1]);
@@ -41,7 +49,9 @@ int main(int argc, char **argv) {
     }
     int active = heavy_active_things(b);
     int fade = 0;
-    for (int i = 0; i < n; i++) game_cycle(h.w, 1, fade);
+    if (argc > 3 && std::strcmp(argv[2], "--after") == 0)
+        for (int i = std::atoi(argv[3]); i > 0; i--) game_cycle(h.w, 1, fade);
+    run_cycles(h.w, n, fade);
 
     const board &now = *h.w.active_board;
     int changed = 0, moved = 0, most_local = 0;
