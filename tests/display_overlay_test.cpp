@@ -105,19 +105,24 @@ TEST_F(board_window_test, HiddenOverlayAndBoardEdges) {
 
 // The row walk (looks fetched a row at a time) draws exactly what the cell
 // walk draws: same cells, same overlay positions, same edges left alone.
-void own_row(const void *, int offset, int count, cell_look *out) {
-    for (int i = 0; i < count; i++) out[i] = {static_cast<uint8_t>(own_char(nullptr, offset + i)), 0x30};
+void own_row(const void *, int offset, int count, uint8_t *chars, uint8_t *colors) {
+    for (int i = 0; i < count; i++) {
+        chars[i] = static_cast<uint8_t>(own_char(nullptr, offset + i));
+        colors[i] = static_cast<uint8_t>(own_color(nullptr, offset + i));
+    }
 }
 
 TEST_F(board_window_test, RowWalkDrawsWhatTheCellWalkDraws) {
     struct walk_case {
-        int first_x, first_y, view_width, overlay_mode;
+        int first_x, first_y, view_width, overlay_mode, view_x = 5;
     } cases[] = {
-        {3, 2, 4, 1}, {3, 2, 4, 2}, {0, 0, 4, 65}, {8, 4, 4, 1}, {-2, -1, 4, 1},
-        {5, 3, 8, 2}, {-3, 0, 16, 1}, {9, 5, 4, 129}, {12, 0, 4, 1}, {0, 7, 4, 1},
+        {3, 2, 4, 1},      {3, 2, 4, 2},      {0, 0, 4, 65},    {8, 4, 4, 1},  {-2, -1, 4, 1},
+        {5, 3, 8, 2},      {-3, 0, 16, 1},    {9, 5, 4, 129},   {12, 0, 4, 1}, {0, 7, 4, 1},
+        {0, 0, 10, 1, 76}, {0, 0, 10, 2, -3}, // rows running off the screen's sides
     };
     for (const walk_case &k : cases) {
         view.view_width = k.view_width;
+        view.view_x = k.view_x;
         view.overlay_mode = k.overlay_mode;
         std::vector<text_cell> drawn[2];
         for (int walk = 0; walk < 2; walk++) {

@@ -33,24 +33,23 @@ void draw_board_view(const board_view &v, int first_x, int first_y) {
     int from = first_x < 0 ? -first_x : 0;
     int to = v.width - first_x < v.view_width ? v.width - first_x : v.view_width;
     bool overlay = overlay_shown(v.overlay_mode) && v.overlay_char_plane && v.overlay_color_plane;
-    cell_look looks[screen_columns];
+    uint8_t chars[screen_columns], colors[screen_columns];
     for (int r = 0; r < v.view_height; r++) {
         int board_y = first_y + r;
         if (board_y < 0 || board_y >= v.height) continue;
         for (int c = from; c < to; c += screen_columns) {
             int count = to - c < screen_columns ? to - c : screen_columns;
             int o = board_y * v.width + first_x + c;
-            v.row_looks(v.board, o, count, looks);
-            for (int i = 0; i < count; i++) {
-                cell_look look = looks[i];
-                if (overlay) {
-                    int p = overlay_position(v.overlay_mode, o + i, c + i, r, v.width);
-                    if (p >= 0 && p < v.width * v.height)
-                        look = overlay_choice(v.overlay_mode, look,
-                                              {v.overlay_char_plane[p], v.overlay_color_plane[p]});
-                }
-                draw_cell(look.ch, look.color, v.view_x + c + i, v.view_y + r, 0, 0);
+            v.row_looks(v.board, o, count, chars, colors);
+            for (int i = 0; overlay && i < count; i++) {
+                int p = overlay_position(v.overlay_mode, o + i, c + i, r, v.width);
+                if (p < 0 || p >= v.width * v.height) continue;
+                cell_look look = overlay_choice(v.overlay_mode, {chars[i], colors[i]},
+                                                {v.overlay_char_plane[p], v.overlay_color_plane[p]});
+                chars[i] = look.ch;
+                colors[i] = look.color;
             }
+            draw_cell_row(chars, colors, count, v.view_x + c, v.view_y + r);
         }
     }
 }

@@ -3,7 +3,6 @@
 #include "engine/board_draw.h"
 
 #include "display/board_window.h"
-#include "display/text_screen.h"
 #include "world/cells.h"
 #include "world/world.h"
 
@@ -26,12 +25,9 @@ int look_color(const void *source, int offset) {
     return cell_color(*s->w, *s->b, offset);
 }
 
-void look_row(const void *source, int offset, int count, cell_look *out) {
+void look_row(const void *source, int offset, int count, uint8_t *chars, uint8_t *colors) {
     const auto *s = static_cast<const world_and_board *>(source);
-    uint8_t chars[screen_columns], colors[screen_columns];
-    if (count > screen_columns) count = screen_columns;
     cell_looks(*s->w, *s->b, offset, count, chars, colors);
-    for (int i = 0; i < count; i++) out[i] = {chars[i], colors[i]};
 }
 
 board_view view_of(const world_and_board &source) {
