@@ -19,14 +19,31 @@ sudo_cmd() {
 }
 
 install_packages() {
-    missing=""
     lists=scripts/packages.txt
     # Data the tests use but must never be committed (licensed sample music).
     [ "${1:-}" = test ] && [ -f scripts/test-packages.txt ] && lists="$lists scripts/test-packages.txt"
     case "${1:-}" in test | handheld) lists="$lists scripts/arm-packages.txt" ;; esac
     [ "${1:-}" = web ] && lists="$lists scripts/web-packages.txt"
     # shellcheck disable=SC2086
-    for pkg in $(cat $lists | grep -v '^#'); do
+    install_lists $lists
+    # The browser test needs the web build's tools and a browser; where they
+    # cannot be installed that test is skipped (and says so), the rest runs.
+    if [ "${1:-}" = test ] && ! install_lists scripts/web-packages.txt scripts/web-test-packages.txt; then
+        echo "setup: the web build's packages could not be installed; the browser test will be skipped"
+    fi
+    if [ "${1:-}" = test ] || [ "${1:-}" = web ]; then
+        # npm may come with node itself (then Debian's npm package would
+        # conflict with it): installed only where the command is missing.
+        command -v npm > /dev/null || install_lists scripts/npm-packages.txt ||
+            echo "setup: npm could not be installed; the browser test will be skipped"
+    fi
+}
+
+# Installs what the given package lists name and is missing; the status of
+# apt when it fails.
+install_lists() {
+    missing=""
+    for pkg in $(cat "$@" | grep -v '^#'); do
         status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
         case "$status" in
             *"install ok installed"*) ;;
@@ -42,9 +59,9 @@ install_packages() {
         cand=$(apt-cache policy "$pkg" 2>/dev/null | sed -n 's/ *Candidate: //p')
         if [ -z "$cand" ] || [ "$cand" = "(none)" ]; then need_update=1; fi
     done
-    [ $need_update -eq 1 ] && sudo_cmd apt-get update -q
+    if [ $need_update -eq 1 ]; then sudo_cmd apt-get update -q || return 1; fi
     # shellcheck disable=SC2086
-    sudo_cmd apt-get install -y -q --no-install-recommends $missing
+    sudo_cmd apt-get install -y -q --no-install-recommends $missing || return 1
 }
 
 configure_build() {
@@ -115,6 +132,27 @@ web_build() {
     cmake --build build-web --target vantorel
 }
 
+# The browser build checked in headless Chromium against the native release
+# build (tests/web/web_test.sh). Skipped, with a message, where the tools
+# are missing; never part of the ARM stage.
+web_tests() {
+    if ! command -v emcc > /dev/null; then
+        echo "setup: SKIPPED the browser test: emscripten is not installed (scripts/web-packages.txt)"
+        return 0
+    fi
+    echo "setup: the player for the browser, and its test in headless Chromium"
+    started=$(date +%s)
+    web_build
+    status=0
+    sh tests/web/web_test.sh build build-web || status=$?
+    echo "setup: the web stage took $(($(date +%s) - started)) s"
+    case $status in
+        0) ;;
+        77) echo "setup: SKIPPED the browser test (see above)" ;;
+        *) echo "setup: the browser test failed"; exit 1 ;;
+    esac
+}
+
 install_packages "$mode"
 [ $# -gt 0 ] && shift
 case "$mode" in
@@ -147,6 +185,7 @@ case "$mode" in
         configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
         echo "setup: tests of the release build"
         (cd build && ctest --output-on-failure -j"$(nproc)")
+        web_tests
         arm_tests
         if [ "$(checkout_state)" != "$checkout_before" ]; then
             echo "setup: the tests changed the checkout (git status):" >&2

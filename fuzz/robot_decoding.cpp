@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bytecode/bytecode.h"
+#include "fuzz_scratch.h"
 #include "counters/counter_dump.h"
 #include "counters/counters.h"
 #include "display/display_startup.h"
@@ -204,19 +205,9 @@ std::string run_in_scratch(const uint8_t *data, size_t size, bool forget) {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     namespace fs = std::filesystem;
     install_robots(); // what the player connects at start-up
-    std::error_code no_shm;
-    fs::path base = fs::is_directory("/dev/shm", no_shm) && ::access("/dev/shm", W_OK) == 0
-                        ? fs::path("/dev/shm")
-                        : fs::temp_directory_path();
-    std::string pattern = (base / "vtl_fuzz_decoding_XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    scratch_dir = pattern;
-    original_dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (original_dir < 0) std::abort();
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(scratch_dir, ignored);
-    });
+    fuzz_scratch scratch = make_fuzz_scratch("decoding");
+    scratch_dir = scratch.dir;
+    original_dir = scratch.original_dir;
     return 0;
 }
 

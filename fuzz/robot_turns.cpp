@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bytecode/bytecode.h"
+#include "fuzz_scratch.h"
 #include "engine/sprite_draw.h"
 #include "platform/report.h"
 #include "world/world_file.h"
@@ -258,21 +259,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     make_paths_absolute(argc, argv);
     install_robots(); // what the player connects at start-up
     set_error_reporter(quiet);
-    // In memory where there is such a place: saves are synced to disk, which
-    // on a disk would be most of the time an input takes.
-    std::error_code no_shm;
-    fs::path base = fs::is_directory("/dev/shm", no_shm) && ::access("/dev/shm", W_OK) == 0
-                        ? fs::path("/dev/shm")
-                        : fs::temp_directory_path();
-    std::string pattern = (base / "vtl_fuzz_turns_XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    top_dir = pattern;
+    fuzz_scratch scratch = make_fuzz_scratch("turns");
+    top_dir = scratch.dir;
+    original_dir = scratch.original_dir;
     world_dir = top_dir / "world";
     fs::create_directories(world_dir);
     fs::create_directories(top_dir / "outside");
     std::ofstream(top_dir / "outside" / "secret.txt") << "outside";
-    original_dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (original_dir < 0) std::abort();
     fs::current_path(world_dir);
     {
         world_source source;
@@ -286,10 +279,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     }
     outside_before = outside_picture();
     if (::fchdir(original_dir) != 0) std::abort();
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(top_dir, ignored);
-    });
     return 0;
 }
 

@@ -47,7 +47,7 @@ for pkg in $PACKAGES; do
     ls "$SRC/$pkg"_*.orig.tar.* > /dev/null 2>&1 || fetched=0
 done
 if [ $fetched -eq 0 ]; then
-    echo "web-deps: fetching Debian's source package lists"
+    echo "web-deps: fetching Debian's source package lists into a private apt state in $STATE (the machine's package sources are left as they are)"
     apt_private update > "$DIR/apt-update.log" 2>&1 || {
         tail -20 "$DIR/apt-update.log"; echo "web-deps: apt-get update failed" >&2; exit 1; }
     echo "web-deps: downloading the library sources (kept in $SRC)"

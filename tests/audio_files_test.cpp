@@ -7,6 +7,7 @@
 #include <cstring>
 #include <tremor/ivorbisfile.h>
 
+#include "audio/ima_adpcm.h"
 #include "audio/module_stream.h"
 #include "audio/mixer.h"
 #include "audio/wav_stream.h"
@@ -229,6 +230,39 @@ TEST_F(files_test, CompressedWavPlaysThroughTheFallback) {
     EXPECT_EQ(ms.rate, 11025u);
     EXPECT_EQ(ms.channels, 2);
     EXPECT_GT(ms.samples.size(), 2u * 5000);
+}
+
+// Our own IMA ADPCM decoder (the browser's, where the platform library has
+// no WAV loader) gives what the platform's loader gives, sample for sample,
+// in mono and stereo, a trailing part-block dropped by both.
+TEST_F(files_test, OwnImaDecoderMatchesThePlatformLoader) {
+    if (!have_tool("sox")) GTEST_SKIP() << "sox is not installed (scripts/packages.txt lists it)";
+    ASSERT_EQ(std::system("sox -q -n -r 22050 -c 1 -e ima-adpcm mono.wav synth 0.3 sine 300 vol 0.9 "
+                          "&& sox -q -n -r 11025 -c 2 -e ima-adpcm stereo.wav synth 0.3 sine 200 square 700"),
+              0);
+    for (const char *name : {"mono.wav", "stereo.wav"}) {
+        std::vector<uint8_t> file = read_file(name);
+        const uint8_t *fmt = nullptr, *data = nullptr;
+        uint64_t data_length = 0;
+        for (size_t pos = 12; pos + 8 <= file.size();) {
+            size_t length = file[pos + 4] | file[pos + 5] << 8 | file[pos + 6] << 16 | size_t(file[pos + 7]) << 24;
+            if (std::memcmp(&file[pos], "fmt ", 4) == 0) fmt = &file[pos + 8];
+            if (std::memcmp(&file[pos], "data", 4) == 0) data = &file[pos + 8], data_length = length;
+            pos += 8 + length + (length & 1);
+        }
+        ASSERT_TRUE(fmt && data) << name;
+        wav_sound platform, own;
+        ASSERT_EQ(parse_wav(file, platform), 0) << name;
+        ASSERT_EQ(decode_ima_adpcm(fmt, data, data_length, own), 0) << name;
+        EXPECT_EQ(own.channels, platform.channels) << name;
+        EXPECT_EQ(own.rate, platform.rate) << name;
+        ASSERT_GT(own.samples.size(), 3000u) << name;
+        EXPECT_EQ(own.samples, platform.samples) << name;
+        uint32_t block = fmt[12] | fmt[13] << 8;
+        wav_sound cut;
+        ASSERT_EQ(decode_ima_adpcm(fmt, data, data_length / block * block - 1, cut), 0) << name;
+        EXPECT_EQ(cut.samples.size(), own.samples.size() - (fmt[18] | fmt[19] << 8) * own.channels) << name;
+    }
 }
 
 // The module library's mixer read outside a sample of damaged MTM modules

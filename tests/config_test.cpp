@@ -336,6 +336,25 @@ TEST(ConfigValues, EveryKeyHasARuleAndTheRulesTellGoodFromBad) {
         EXPECT_EQ(config_value_problem(c.key, c.value).empty(), c.good) << c.key << "=" << c.value;
 }
 
+// The help key takes a function key by name or number; nothing (or 0)
+// turns it off, and anything else leaves it as it was.
+TEST(ConfigValues, TheHelpKeyIsAFunctionKeyOrNone) {
+    const struct {
+        const char *value;
+        int key; // after the setting, from F3 (3)
+    } cases[] = {{"F1", 1}, {"f12", 12}, {"7", 7}, {"", 0}, {"0", 0},
+                 {"F13", 3}, {"F0", 3},  {"x", 3}, {"-1", 3}, {"F", 3}};
+    for (const auto &t : cases) {
+        config_record c;
+        config_defaults(c);
+        EXPECT_EQ(c.automation.help_key, 1);
+        c.automation.help_key = 3;
+        config_apply_setting(c, (std::string("help_key=") + t.value).c_str());
+        EXPECT_EQ(c.automation.help_key, t.key) << t.value;
+        EXPECT_EQ(config_value_problem("help_key", t.value).empty(), t.key != 3) << t.value;
+    }
+}
+
 // A bare word that is no key names the world; a bare key still means key=1.
 TEST(ConfigValues, ABareWordNamesTheWorld) {
     config_record c;

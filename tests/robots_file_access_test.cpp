@@ -40,6 +40,7 @@ std::string board_with(const std::string &program) {
            program +
            "    endsource\n  end\n"
            "  robot 2\n    name \"two\"\n    source\n: \"go\"\ninc \"ran\" 1\nwait 1\ngoto \"go\"\n"
+           ": \"justloaded\"\ninc \"heard\" 1\nend\n"
            "    endsource\n  end\nend\n";
 }
 
@@ -190,15 +191,26 @@ TEST_F(FileAccess, LoadingATextThatDoesNotAssembleChangesNothing) {
     EXPECT_FALSE(fs::exists(world_dir / "X.txt")) << "robot 7 does not exist";
 }
 
-TEST_F(FileAccess, AGameLoadedByARobotStopsTheOtherRobotsTurns) {
-    make("set \"game.sav\" \"load_game\"\nend\n");
+// A robot's load resumes the game as the player's restores do: the board's
+// music and JUSTLOADED come with it, and the turns left in the cycle, which
+// belong to the game replaced, are not given.
+TEST_F(FileAccess, AGameLoadedByARobotResumesAndStopsTheOtherRobotsTurns) {
+    make("if \"loaded\" = 1 \"done\"\nset \"game.sav\" \"load_game\"\n: \"done\"\nend\n");
+    vtl::copy_field(bw->b().mod_name, sizeof bw->b().mod_name, "tune.mod");
+    bw->w.playing_mod[0] = 0;
     vtl::counter_set(bw->w, "marker", 7, 0);
+    vtl::counter_set(bw->w, "loaded", 1, 0);
     ASSERT_EQ(vtl::world_save_game(bw->w, "game.sav", 0), 0);
     vtl::counter_set(bw->w, "marker", 9, 0);
+    vtl::counter_set(bw->w, "loaded", 0, 0);
     robot_cycle(*bw);
-    EXPECT_EQ(bw->w.world_reloaded, 1);
+    EXPECT_EQ(bw->w.world_reloaded, vtl::reloaded_game);
     EXPECT_EQ(counter(*bw, "marker"), 7) << "the save's counters";
     EXPECT_EQ(counter(*bw, "ran"), 0) << "robot two had no turn after the load";
+    EXPECT_STREQ(bw->w.playing_mod, "tune.mod") << "the board's music is started";
+    robot_cycle(*bw);
+    EXPECT_EQ(counter(*bw, "heard"), 1) << "robot two was sent JUSTLOADED";
+    EXPECT_EQ(counter(*bw, "ran"), 0);
     // Without the load robot two runs in the same scan.
     make("set \"nothing.sav\" \"load_game\"\nend\n");
     robot_cycle(*bw);

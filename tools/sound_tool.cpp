@@ -79,7 +79,7 @@ int tool_sound(int argc, char **argv) {
     start_audio(config);
 
     if (music) {
-        start_module(music);
+        start_module(music, true);
         if (!module_is_playing()) {
             std::fprintf(stderr, "vtl sound: '%s' is not a sound file that plays\n", music);
             stop_audio();
@@ -88,7 +88,7 @@ int tool_sound(int argc, char **argv) {
     }
     int expected = 1 + (music ? 1 : 0);
     for (const std::string &s : samples) {
-        start_sample(0, s.c_str());
+        start_sample(0, s.c_str(), true);
         if (audio_stream_count() != ++expected) {
             std::fprintf(stderr, "vtl sound: '%s' is not a sound file that plays\n", s.c_str());
             stop_audio();

@@ -20,10 +20,13 @@ void stop_audio();
 // be written to its end (nothing was put in place then), else 0.
 int capture_write_error();
 
-void start_module(const char *name);
+// A name from a world is looked up as worlds' names are (inside the working
+// directory, any letter case); own_path names a file an author gave the
+// toolkit, which may also be absolute or lead up with "..".
+void start_module(const char *name, bool own_path = false);
 void stop_module();
 // period 0: the file's own rate; otherwise 1789682 / period samples a second.
-void start_sample(int period, const char *name);
+void start_sample(int period, const char *name, bool own_path = false);
 void stop_samples();
 // Instruments of a playing module are never started on their own.
 void play_module_sample(int sample, int frequency);

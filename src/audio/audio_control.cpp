@@ -108,7 +108,7 @@ void stop_audio() {
     audio_state.output_running = false;
 }
 
-void start_module(const char *name) {
+void start_module(const char *name, bool own_path) {
     stop_module();
     if (!name || !name[0]) return;
     int volume;
@@ -116,7 +116,7 @@ void start_module(const char *name) {
         lock hold(audio_state.audio_lock);
         volume = (audio_state.music_volume * 255) >> 3;
     }
-    open_stream(name, 0, volume, 1, &audio_state.module_stream, true);
+    open_stream(name, 0, volume, 1, &audio_state.module_stream, true, own_path);
 }
 
 void stop_module() {
@@ -124,7 +124,7 @@ void stop_module() {
     if (audio_state.module_stream) close_stream(audio_state.module_stream);
 }
 
-void start_sample(int period, const char *name) {
+void start_sample(int period, const char *name, bool own_path) {
     if (!name) return;
     uint32_t frequency = period > 0 ? sample_clock / static_cast<uint32_t>(period) : 0;
     int volume;
@@ -132,7 +132,7 @@ void start_sample(int period, const char *name) {
         lock hold(audio_state.audio_lock);
         volume = (audio_state.sample_volume * 255) >> 3;
     }
-    open_stream(name, frequency, volume, 0);
+    open_stream(name, frequency, volume, 0, nullptr, false, own_path);
 }
 
 void stop_samples() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "audio/module_stream.h"
 #include "audio/ogg_stream.h"
 #include "audio/wav_stream.h"
@@ -34,9 +36,20 @@ bool read_path(const char *path, std::vector<uint8_t> &out) {
     return read_regular_file(path, max_sound_file_bytes, out) == file_ok;
 }
 
-bool read_resolved(const char *name, std::vector<uint8_t> &out) {
+// Where a name leads: a world's names only inside the working directory; an
+// author's own path, when it is no such name, as it stands. Only regular
+// files are opened either way.
+int locate(const char *name, bool own_path, char *out) {
+    int found = resolve_path(name, out);
+    if (found == 0 || !own_path || std::strlen(name) >= static_cast<size_t>(max_path)) return found;
+    std::snprintf(out, max_path, "%s", name);
+    struct stat st;
+    return ::stat(name, &st) == 0 ? 0 : -1;
+}
+
+bool read_resolved(const char *name, bool own_path, std::vector<uint8_t> &out) {
     char path[max_path];
-    return resolve_path(name, path) == 0 && read_path(path, out);
+    return locate(name, own_path, path) == 0 && read_path(path, out);
 }
 
 long resolved_size(const char *path) {
@@ -49,15 +62,15 @@ long resolved_size(const char *path) {
 
 // The WAV a name stands for: itself, or for a SAM the WAV beside it,
 // written first when it is missing or empty.
-bool wav_for(const char *name, bool is_sam, std::vector<uint8_t> &file) {
-    if (!is_sam) return read_resolved(name, file);
+bool wav_for(const char *name, bool is_sam, bool own_path, std::vector<uint8_t> &file) {
+    if (!is_sam) return read_resolved(name, own_path, file);
     std::string base(name, std::strlen(name) - 4);
     std::string wav_name = base + ".wav";
     char wav_path[max_path];
-    int found = resolve_path(wav_name.c_str(), wav_path);
+    int found = locate(wav_name.c_str(), own_path, wav_path);
     if (found != 0 || resolved_size(wav_path) <= 0) {
         char sam_path[max_path];
-        if (resolve_path(name, sam_path) != 0) return false;
+        if (locate(name, own_path, sam_path) != 0) return false;
         if (found != 0) {
             // Beside the SAM file as found, with the SAM's own spelling.
             std::snprintf(wav_path, sizeof wav_path, "%.*s.wav",
@@ -91,14 +104,16 @@ void sound_extension(const char *name, char (&out)[5]) {
 }
 
 bool open_stream(const char *name, uint32_t frequency, int volume, int repeat,
-                 sound_stream **keep_as, bool as_music) {
+                 sound_stream **keep_as, bool as_music, bool own_path) {
     if (!music_allowed()) return false;
     char ext[5];
     sound_extension(name, ext);
     if (!ext[0]) return false;
 
     if (same_text(ext, ".ogg")) {
-        if (FILE *f = open_resolved(name, "rb")) {
+        char path[max_path];
+        FILE *f = locate(name, own_path, path) == 0 ? open_regular_file(path, "rb") : nullptr;
+        if (f) {
             if (sound_stream *s = open_ogg_stream(f, frequency)) {
                 std::lock_guard<std::mutex> hold(audio_state.audio_lock);
                 return add(s, volume, repeat, keep_as);
@@ -107,7 +122,7 @@ bool open_stream(const char *name, uint32_t frequency, int volume, int repeat,
     } else if (same_text(ext, ".wav") || same_text(ext, ".sam")) {
         std::vector<uint8_t> file;
         wav_sound sound;
-        if (wav_for(name, same_text(ext, ".sam"), file) && parse_wav(file, sound) == 0) {
+        if (wav_for(name, same_text(ext, ".sam"), own_path, file) && parse_wav(file, sound) == 0) {
             sound_stream *s = make_wav_stream(std::move(sound), frequency);
             std::lock_guard<std::mutex> hold(audio_state.audio_lock);
             return add(s, volume, repeat, keep_as);
@@ -118,7 +133,7 @@ bool open_stream(const char *name, uint32_t frequency, int volume, int repeat,
     for (const char *m : module_extensions) module_kind = module_kind || same_text(ext, m);
     if (!module_kind) return false;
     std::vector<uint8_t> data;
-    if (!read_resolved(name, data)) return false;
+    if (!read_resolved(name, own_path, data)) return false;
     std::lock_guard<std::mutex> hold(audio_state.audio_lock);
     if (as_music)
         if (sound_stream *other = playing_module_stream()) close_stream(other);

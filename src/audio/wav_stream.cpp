@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/ima_adpcm.h"
 #include "audio/resampler.h"
 
 namespace vtl {
@@ -37,7 +38,7 @@ void take_s16(const uint8_t *data, size_t count, std::vector<int16_t> &out) {
 int platform_wav(const std::vector<uint8_t> &file, wav_sound &out) {
 #ifdef __EMSCRIPTEN__
     // The browser's port of the platform library has no WAV loader: there,
-    // only the PCM encodings our own reader takes are played.
+    // MS ADPCM is not played (IMA ADPCM has our own decoder).
     (void)file;
     (void)out;
     return -1;
@@ -225,6 +226,9 @@ int parse_wav(const std::vector<uint8_t> &file, wav_sound &out) {
     // Both lengths came from 32-bit fields and were only ever cut.
     if (word_at(fmt) != 1) {
         if (!fallback_can_decode(fmt, fmt_length, data, data_length)) return -1;
+#ifdef __EMSCRIPTEN__
+        if (word_at(fmt) == ima_adpcm) return decode_ima_adpcm(fmt, data, data_length, out);
+#endif
         return platform_wav(loader_image(fmt, static_cast<uint32_t>(fmt_length), data,
                                          static_cast<uint32_t>(data_length)),
                             out);

@@ -101,8 +101,10 @@ void carry_over_dirs(world &w, int kept) {
 
 int carry_out_transfer(world &w, int &fade_in_flag) {
     if (w.world_reloaded) {
-        restart_music(w);
-        robot_calls().raise_builtin(w, 0, msg_justloaded);
+        if (w.world_reloaded != reloaded_game) {
+            restart_music(w);
+            robot_calls().raise_builtin(w, 0, msg_justloaded);
+        }
         robot_calls().raise_builtin(w, 0, msg_justentered);
         return 1;
     }

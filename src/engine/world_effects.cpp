@@ -84,7 +84,12 @@ void reopen_robot_files(world &w) {
 
 void world_take_effect(world &w, const char *path, int is_save, const load_options &options) {
     if (options.read_settings && path) read_world_settings(w, path);
-    if (options.change_directory && path) {
+    // A save kept in the user's folder of the world in play is that world's:
+    // the world's directory stays the working one, so the music, sounds and
+    // files the world came with are still found, and the folder goes on
+    // taking what the player and robots write.
+    bool kept_in_user_folder = is_save && path && in_user_files_dir(path);
+    if (options.change_directory && path && !kept_in_user_folder) {
         change_to_world_dir(path);
         choose_user_files(path);
     }

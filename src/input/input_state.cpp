@@ -4,6 +4,7 @@
 #include "input/input_state.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "platform/config.h"
 
@@ -36,6 +37,14 @@ auto &in = input_state;
 
 bool is_modifier(int k) { return k >= key_right_shift && k <= key_left_alt; }
 
+static_assert(std::size(input_state_record{}.reserved_keys) >= reserved_slot_count);
+
+int reserved_slot_of(int k) {
+    for (int slot = 0; slot < reserved_slot_count; slot++)
+        if (in.reserved_keys[slot] != 0 && in.reserved_keys[slot] == k) return slot;
+    return -1;
+}
+
 void to_device(int fx, int fy, int &dx, int &dy) {
     if (services.frame_to_device) {
         services.frame_to_device(fx, fy, dx, dy);
@@ -67,8 +76,8 @@ void key_press(const input_event &e, uint32_t now) {
         return;
     }
     if (k == key_tab && alt) return;
-    if (k == in.reserved_key) {
-        in.reserved_pressed = true;
+    if (int slot = reserved_slot_of(k); slot >= 0) {
+        in.reserved_pressed[slot] = true;
         return;
     }
     if (in.repeat_key && !is_modifier(in.repeat_key) && in.held_count < 32)
@@ -86,7 +95,7 @@ void key_release(const input_event &e) {
         if (!in.key_down[key_text]) return;
         k = key_text;
     }
-    if (k == in.reserved_key) return;
+    if (reserved_slot_of(k) >= 0) return;
     if (k == key_num_lock) in.num_lock = !in.num_lock;
     in.key_down[k] = 0;
     if (k == in.repeat_key) {
@@ -231,6 +240,9 @@ int handle_event(const input_event &e, uint32_t now) {
             (e.activity & (activity_input_focus | activity_visible)))
             focus_pause();
         return 1;
+    case input_event_type::exposed:
+        if (services.frame_lost) services.frame_lost();
+        return 1;
     case input_event_type::none: return 0;
     }
     return 0;
@@ -271,14 +283,17 @@ int repeat_step(uint32_t now) {
     return result;
 }
 
-void reserve_key(int code) {
-    in.reserved_key = code;
-    in.reserved_pressed = false;
+void reserve_key(int code, reserved_slot slot) {
+    if (in.reserved_keys[slot] == code) return;
+    in.reserved_keys[slot] = code;
+    in.reserved_pressed[slot] = false;
 }
 
-bool take_reserved_key() {
-    bool pressed = in.reserved_pressed;
-    in.reserved_pressed = false;
+bool reserved_key_pending(reserved_slot slot) { return in.reserved_pressed[slot]; }
+
+bool take_reserved_key(reserved_slot slot) {
+    bool pressed = in.reserved_pressed[slot];
+    in.reserved_pressed[slot] = false;
     return pressed;
 }
 

@@ -43,10 +43,11 @@ struct input_state_record {
     uint16_t pad_axes[16][16][2];
     int8_t pad_axis_dir[16][16];
     uint32_t pace_time;
-    // A key the program keeps for a feature of its own: it is neither
-    // recorded nor seen by the world, only noted for the program to take.
-    int reserved_key;
-    bool reserved_pressed;
+    // Keys the program keeps for features of its own, one for each slot of
+    // reserved_slot: they are neither recorded nor seen by the world, only
+    // noted for the program to take.
+    int reserved_keys[4];
+    bool reserved_pressed[4];
     bool pace_started;
 };
 
@@ -81,10 +82,16 @@ int handle_event(const input_event &event, uint32_t now);
 int repeat_step(uint32_t now);
 
 int read_key(int kind);
-// 0 reserves no key.
-void reserve_key(int code);
-// True once after each press of the reserved key.
-bool take_reserved_key();
+// The features that keep a key of their own.
+enum reserved_slot { reserved_reload, reserved_help, reserved_slot_count };
+// 0 reserves no key for the slot. Reserving the key a slot already holds
+// keeps a press not yet taken.
+void reserve_key(int code, reserved_slot slot = reserved_reload);
+// True once after each press of the slot's key.
+bool take_reserved_key(reserved_slot slot = reserved_reload);
+// Whether the slot's key was pressed and not yet taken (a loop of its own
+// can end and leave the press to the loop that acts on it).
+bool reserved_key_pending(reserved_slot slot);
 int key_held(int kind, int code);
 int alt_held(int kind);
 int shift_held(int kind);

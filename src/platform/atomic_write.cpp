@@ -1,5 +1,6 @@
 // The temporary-file-and-rename writer and the sweep of dead writers' files.
 #include "platform/atomic_write.h"
+#include "platform/storage_sync.h"
 
 #include <atomic>
 #include <cerrno>
@@ -171,6 +172,7 @@ int atomic_finish(atomic_file &f) {
     }
     if (!ok) ::unlink(f.temporary.c_str());
     f = atomic_file{};
+    if (ok) storage_changed();
     errno = saved;
     return ok ? write_ok : write_failed;
 }

@@ -29,6 +29,8 @@ struct automation_settings {
     // (on the title screen), and the function key that reloads it in play.
     int32_t reload_on_change;
     int32_t reload_key; // 1..12 for F1..F12
+    // The function key that opens the help viewer; 0 leaves it to the world.
+    int32_t help_key; // 0, or 1..12 for F1..F12
     bool operator==(const automation_settings &) const = default;
 };
 
@@ -97,6 +99,9 @@ std::vector<std::string> config_read_args(config_record &config, int argc,
 // empty for a value it takes, and for keys of free text.
 std::string config_value_problem(const char *key, const char *value);
 bool config_key_has_value_rule(const char *key);
+// A function-key setting: 1..12 for "F1".."F12" (or "1".."12"), 0 for an
+// empty value or 0 (no key), -1 for anything else.
+int function_key_setting(const char *value);
 // Applies one "key=value" text as a command-line argument would be; false
 // when it names no known key (nothing is changed then).
 bool config_apply_setting(config_record &config, const char *setting);

@@ -252,10 +252,15 @@ void set_reload_key(config_record &c, const char *, const char *v, const char *)
     if (n >= 1 && n <= 12) c.automation.reload_key = n;
 }
 TEXT_FIELD(set_audio_capture, automation.audio_capture)
+void set_help_key(config_record &c, const char *, const char *v, const char *) {
+    int n = function_key_setting(v);
+    if (n >= 0) c.automation.help_key = n;
+}
 
 constexpr config_key automation_table[] = {
     {"audio_capture", set_audio_capture},
     {"headless", set_headless},
+    {"help_key", set_help_key},
     {"input_script", set_input_script},
     {"random_seed", set_random_seed},
     {"reload_key", set_reload_key},

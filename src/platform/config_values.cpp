@@ -15,7 +15,7 @@ namespace vtl {
 
 namespace {
 
-enum class value_kind { text, number, flag, range, base, pair, axis_pair, choice, seed };
+enum class value_kind { text, number, flag, range, base, pair, axis_pair, choice, seed, function_key };
 
 struct value_rule {
     const char *key; // the table's name of the key
@@ -80,6 +80,7 @@ constexpr value_rule rules[] = {
     {"window_resolution", value_kind::pair},
     {"audio_capture", value_kind::text},
     {"headless", value_kind::flag},
+    {"help_key", value_kind::function_key},
     {"input_script", value_kind::text},
     {"random_seed", value_kind::seed},
     {"reload_key", value_kind::range, 1, 12},
@@ -143,6 +144,16 @@ const value_rule *rule_of(const char *key) {
 
 } // namespace
 
+int function_key_setting(const char *value) {
+    if (!value) return -1;
+    const char *digits = (value[0] | 0x20) == 'f' ? value + 1 : value;
+    if (digits == value && value[0] == 0) return 0;
+    long v = 0;
+    if (!whole_number(digits, v) || digits[0] == '-' || digits[0] == '+') return -1;
+    if (v == 0 && digits == value) return 0;
+    return v >= 1 && v <= 12 ? static_cast<int>(v) : -1;
+}
+
 bool config_key_has_value_rule(const char *key) { return rule_of(key) != nullptr; }
 
 std::string config_value_problem(const char *key, const char *value) {
@@ -177,6 +188,9 @@ std::string config_value_problem(const char *key, const char *value) {
     case value_kind::choice:
         if (is_choice(value, r->choices)) return {};
         return listed(r->choices) + "; the setting is left as it was";
+    case value_kind::function_key:
+        if (function_key_setting(value) >= 0) return {};
+        return "F1 to F12 (or 1 to 12), or nothing for none; the setting is left as it was";
     case value_kind::seed: {
         char *stop = nullptr;
         std::strtoull(value, &stop, 10);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace vtl {
 
@@ -29,6 +30,9 @@ enum resource_index {
 int locate_resources(const char *program_path);
 const char *resource_path(int index); // null when not located
 const char *resource_name(int index);
+// A resource the program can do without (the help texts), looked for where
+// the critical ones are, once locate_resources has run; empty when absent.
+std::string optional_resource_path(const char *name);
 const char *program_dir();
 void free_resources();
 

@@ -1,5 +1,5 @@
-// The critical resource files: beside the program, or in the data directory
-// of an installed one.
+// The resource files, critical and optional: beside the program, or in the
+// data directory of an installed one.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +103,15 @@ const char *resource_path(int index) {
 
 const char *resource_name(int index) {
     return index >= 0 && index < resource_count ? resources[index].name : nullptr;
+}
+
+std::string optional_resource_path(const char *name) {
+    for (const std::string &place : resource_places()) {
+        std::string path = place + "/" + name;
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+    }
+    return {};
 }
 
 const char *program_dir() { return program_directory; }

@@ -91,6 +91,18 @@ void clear_user_files() { chosen_dir.clear(); }
 
 const char *user_files_dir() { return chosen_dir.empty() ? nullptr : chosen_dir.c_str(); }
 
+bool in_user_files_dir(const char *path) {
+    if (chosen_dir.empty() || !path) return false;
+    const char *slash = std::strrchr(path, '/');
+    if (!slash) return false;
+    std::string dir(path, static_cast<size_t>(slash - path));
+    if (dir.empty()) dir = "/";
+    // The same directory however it is spelled (a link, "." parts).
+    struct stat here, chosen;
+    return ::stat(dir.c_str(), &here) == 0 && ::stat(chosen_dir.c_str(), &chosen) == 0 &&
+           here.st_dev == chosen.st_dev && here.st_ino == chosen.st_ino;
+}
+
 bool user_file_name(const char *name, char *out, size_t size) {
     std::string result = chosen_dir.empty() || name[0] == '/' ? std::string(name) : chosen_dir + "/" + name;
     if (result.size() >= size) return false;

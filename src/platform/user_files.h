@@ -35,6 +35,10 @@ void clear_user_files();
 // world's directory.
 const char *user_files_dir();
 
+// True when the file named (by a path with a directory part) lies directly
+// in the user's folder in use for the current world.
+bool in_user_files_dir(const char *path);
+
 // The name a write of the relative name `name` goes to: itself when there is
 // no user's folder, else that folder joined with it. Absolute names are kept.
 // False when the result does not fit.

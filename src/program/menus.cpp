@@ -9,6 +9,7 @@
 #include "input/input_state.h"
 #include "input/event_pump.h"
 #include "platform/platform.h"
+#include "ui/help_viewer.h"
 #include "ui/screen_stack.h"
 #include "ui/window.h"
 #include "world/world.h"
@@ -26,11 +27,13 @@ constexpr const char *game_menu_text =
     "F3    - Save game\nF4    - Restore game\nF5/Ins- Toggle bomb type\n\nF9    - Quicksave\n"
     "F10   - Quickload\nArrows- Move\nSpace - Shoot (w/dir)\nDelete- Bomb";
 
-void wait_for_enter() {
+// The menus name the help key: it opens the page of the screen below them.
+void wait_for_enter(const char *help_screen) {
     present_screen();
     show_pointer();
     do {
         update_events_paced();
+        offer_help(help_screen);
         present_screen();
     } while (read_key(1) != key_return);
 }
@@ -72,7 +75,7 @@ void show_main_menu() {
     draw_window(30, 4, 52, 16, 25, 16, 24, true, true);
     draw_text_ui(main_menu_text, 32, 5, 31, false);
     draw_text_ui(" Main Menu ", 36, 4, 30, false);
-    wait_for_enter();
+    wait_for_enter(help_title_screen);
     pop_screen();
     present_screen();
     update_events();
@@ -97,7 +100,7 @@ void show_game_menu(world &w) {
     draw_keys(w);
     draw_text_ui("(cur.)", 48, 9 + w.bomb_strength, 25, false);
     draw_effects(w);
-    wait_for_enter();
+    wait_for_enter(help_play_screen);
     pop_screen();
 }
 

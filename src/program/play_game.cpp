@@ -24,6 +24,7 @@
 #include "things/things.h"
 #include "ui/dialog.h"
 #include "ui/file_chooser.h"
+#include "ui/help_viewer.h"
 #include "ui/screen_stack.h"
 #include "world/world.h"
 #include "world/world_file.h"
@@ -149,6 +150,7 @@ void play_game(world &w, int fade_in) {
     for (;;) {
         if (!w.active_board) break;
         warp_pointer_to_player(w);
+        reserve_help_key(w.config);
         int key = 0;
         if (game_cycle(w, 1, fade_in) != 0) {
             update_events();
@@ -158,6 +160,7 @@ void play_game(world &w, int fade_in) {
                 reload_in_play(w, curr_file);
                 continue;
             }
+            if (offer_help(help_play_screen)) continue;
             key = read_key(1);
             if (key != 0) {
                 send_key_label(w);

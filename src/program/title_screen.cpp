@@ -23,6 +23,7 @@
 #include "ui/dialog.h"
 #include "ui/error.h"
 #include "ui/file_chooser.h"
+#include "ui/help_viewer.h"
 #include "world/world.h"
 #include "engine/world_game.h"
 
@@ -64,6 +65,7 @@ void play_from_title(world &w) {
 // Acts on one key; true when the user confirmed leaving.
 bool title_key(world &w, int key, int &fade_in) {
     switch (key) {
+    case 'h': show_help(help_title_screen); break;
     case 's':
     case key_f1 + 1:
         show_pointer();
@@ -170,6 +172,7 @@ void title_screen(world &w) {
             set_pointer_x(320);
             set_pointer_y(175);
         }
+        reserve_help_key(w.config);
         int key = 0;
         if (w.loaded && w.active_board) {
             if (game_cycle(w, 0, fade_in) != 0) {
@@ -190,6 +193,10 @@ void title_screen(world &w) {
         if (key == 0) {
             update_events();
             key = read_key(1);
+        }
+        if (offer_help(help_title_screen)) {
+            present_screen();
+            continue;
         }
         if (key == 0) continue;
         bool leave = title_key(w, key, fade_in);

@@ -362,7 +362,7 @@ result cmd_swap_world(turn_state &t) {
             choice_retry)
             return done;
     copy_field(curr_file, sizeof curr_file, path);
-    t.w.world_reloaded = 1;
+    t.w.world_reloaded = reloaded_world;
     return result::returns;
 }
 

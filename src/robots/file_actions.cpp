@@ -110,11 +110,14 @@ void save_program(world &w, int code, const char *path, int target) {
     write_file_atomically(path, text.data(), text.size());
 }
 
+// The same resume as the player's restores (music, the player found,
+// JUSTLOADED), so a game loads alike whoever asks; the flag then stops the
+// turns still due in this cycle, which belong to the game that was replaced.
 void load_game(world &w, const char *path) {
     int faded = 0;
-    if (world_restore_game(w, path, &faded) != 0) return;
+    if (world_resume_game(w, path, &faded) != 0) return;
     if (faded) fade_out_instant();
-    w.world_reloaded = 1;
+    w.world_reloaded = reloaded_game;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "input/event_pump.h"
 #include "platform/platform.h"
 #include "input/input_state.h"
+#include "ui/help_viewer.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_draw.h"
 #include "ui/window.h"
@@ -129,6 +130,7 @@ void make_dialog(dialog &d, int x, int y, int width, int height, const char *tit
     d.key_hook = nullptr;
     d.user = nullptr;
     d.screen_saved = false;
+    d.help_screen = nullptr;
 }
 
 void free_dialog(dialog &d) {
@@ -177,6 +179,7 @@ int run_dialog(world *w, dialog &d) {
             update_events_paced();
             key = read_key(1);
         }
+        if (offer_help(d.help_screen ? d.help_screen : help_dialog_screen)) continue;
         int r = handle_mouse(w, d, map);
         if (r >= 1) key = r;
         f = focusable(d, d.focus) ? d.elements[d.focus] : nullptr;

@@ -44,6 +44,7 @@ struct dialog {
     int (*key_hook)(world *w, dialog &d, int key) = nullptr;
     void *user = nullptr; // the owner's data, for its key hook
     bool screen_saved = false;
+    const char *help_screen = nullptr; // the help key's page; null: the dialogs' page
 };
 
 void make_dialog(dialog &d, int x, int y, int width, int height, const char *title,

@@ -12,6 +12,7 @@
 #include "input/event_pump.h"
 #include "platform/platform.h"
 #include "input/input_state.h"
+#include "ui/help_viewer.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_draw.h"
 #include "ui/window.h"
@@ -70,6 +71,7 @@ void draw_box(const char *message, int level, int choices, int code) {
 int wait_for_choice(int choices) {
     for (;;) {
         wait_for_event();
+        if (offer_help(help_error_screen)) continue;
         int key = read_key(1);
         if (key == key_escape) return first_allowed(escape_order, choices);
         if (key == key_return) return enter_choice(choices);

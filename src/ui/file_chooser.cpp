@@ -19,6 +19,7 @@
 #include "ui/dialog.h"
 #include "ui/file_list.h"
 #include "ui/file_ops.h"
+#include "ui/help_viewer.h"
 
 namespace vtl {
 
@@ -162,6 +163,7 @@ int run_listing(world *w, chooser &c, const char *const *extensions, const char 
                 mode == chooser_save ? c.name_index : c.file_index);
     d.key_hook = chooser_hook;
     d.user = &c;
+    d.help_screen = help_chooser_screen;
     int result = run_dialog(w, d);
     selected_file.clear();
     if (c.file_selected < static_cast<int>(c.files.size()))

@@ -84,6 +84,11 @@ int edit_line(char *text, int max_length, int x, int y, int color, int exit_mode
                 result = -1;
             }
         }
+        // The help key leaves the field so that its dialog can open help.
+        if (!ends && reserved_key_pending(reserved_help)) {
+            ends = true;
+            result = 0;
+        }
         if (!ends) switch (k) {
             case 0: break;
             case key_backspace:

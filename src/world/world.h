@@ -223,6 +223,13 @@ struct counter_lookup {
 };
 constexpr int counter_lookup_total = 32;
 
+// What a robot's command replaced, in `world_reloaded`: another world (its
+// music and the load messages follow at the end of the cycle), or a saved
+// game, which was resumed in full when it was loaded and is only told at
+// the end of the cycle that the board was entered.
+constexpr int32_t reloaded_world = 1;
+constexpr int32_t reloaded_game = 2;
+
 // The display's tables as world files and saved games carry them. Reading a
 // file fills them and writing one writes them; the engine puts them into the
 // display when a loaded world takes effect and takes them back from it
@@ -323,7 +330,8 @@ struct world {
 
     // Run time only, never stored. How a robot command's coordinates are
     // offset (set by the "rel" commands for the command after them), and
-    // whether a command replaced the world, which stops the giving of turns.
+    // whether a command replaced the world, which stops the giving of turns
+    // (one of the reload kinds below, 0 when none did).
     int32_t rel_first, rel_single, rel_last;
     int32_t world_reloaded;
     // The last value of an expression, read by its "#" operand.

@@ -36,6 +36,24 @@ else
     echo "skipping the music check: $MOD absent (install tecnoballz-data: ./setup.sh test)"
 fi
 
+# An author's own path is opened as given: absolute, or leading up a folder.
+mkdir -p tunes/inner
+printf 'pattern\nC-2s ... E-2t ...\norder 0\n' > tunes/two.score
+"$VTL" module tunes/two.score -o tunes/two.mod > /dev/null || fail "vtl module refused a score"
+yes '@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@' | head -c 4000 > tunes/HIT.SAM
+for music in "$T/tunes/two.mod" ../two.mod; do
+    rm -f own.wav
+    (cd tunes/inner && "$VTL" sound "$T/own.wav" -t 500 -m "$music" -s "$T/tunes/HIT.SAM") > out.txt 2> err.txt ||
+        fail "-m $music exited $?: $(cat err.txt)"
+    [ "$(loud own.wav)" -gt 1000 ] || fail "-m $music rendered silence"
+done
+"$VTL" sound own.wav -m "$T/tunes/none.mod" 2> err.txt
+[ $? -eq 2 ] && grep -q "'$T/tunes/none.mod' is not a sound file that plays" err.txt ||
+    fail "a missing absolute module: $(cat err.txt)"
+mkfifo tunes/pipe.mod
+"$VTL" sound own.wav -m "$T/tunes/pipe.mod" 2> err.txt
+[ $? -eq 2 ] || fail "a FIFO named by its path was opened"
+
 printf 'not music' > junk.xm
 "$VTL" sound bad.wav -m junk.xm > out.txt 2> err.txt
 [ $? -eq 2 ] || fail "junk music was accepted"

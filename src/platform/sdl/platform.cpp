@@ -14,6 +14,10 @@
 
 #include "platform/config.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace vtl {
 
 namespace {
@@ -69,6 +73,20 @@ constexpr const char *no_display_message =
     "vantorel: no display to show the game on (DISPLAY is not set and there is no "
     "framebuffer); run with headless=1 to play without one\n";
 
+// A page whose script never returns to the browser shows nothing and
+// stores nothing, so a run on the virtual clock still hands control back
+// now and then; how often follows the wall clock, which the virtual time
+// never sees.
+void yield_to_page() {
+#ifdef __EMSCRIPTEN__
+    static double last = 0;
+    double now = emscripten_get_now();
+    if (now - last < 15) return;
+    emscripten_sleep(0);
+    last = emscripten_get_now();
+#endif
+}
+
 } // namespace
 
 int platform_init(const config_record &config) {
@@ -95,6 +113,10 @@ int platform_init(const config_record &config) {
     // The browser's file system starts with a umask that takes every
     // permission off new files; saves must stay readable and writable.
     ::umask(022);
+    // The packed resources and startup world sit at the root, which lives
+    // only in memory: marked read-only, it sends a world's saves and files
+    // to the user's folder, which the browser keeps.
+    ::chmod("/", 0555);
 #endif
     // A machine without a sound device plays silently.
     if (!headless) SDL_InitSubSystem(SDL_INIT_AUDIO);
@@ -147,10 +169,12 @@ void advance_virtual_clock(uint32_t ms) {
 }
 
 void sleep_ms(uint32_t ms) {
-    if (virtual_clock)
+    if (virtual_clock) {
         advance_virtual_clock(ms);
-    else
+        yield_to_page();
+    } else {
         SDL_Delay(ms);
+    }
 }
 
 bool clock_is_virtual() { return virtual_clock; }
