@@ -201,6 +201,19 @@ void warp_pointer_to_cell(int x, int y) {
     if (gs.render.warp_pointer) gs.render.warp_pointer(gs, x * 8 + 4, y * glyph_height + 7);
 }
 
+namespace {
+
+// A small dot of inverted pixels, 12 x 8 with its corners cut, in whole
+// groups of four columns so that the handheld's halved frame keeps it.
+void draw_recording_mark(renderer &r) {
+    constexpr int x = frame_width - 16, y = 4;
+    r.invert_rect(gs, x + 4, y, 4, 2);
+    r.invert_rect(gs, x, y + 2, 12, 4);
+    r.invert_rect(gs, x + 4, y + 6, 4, 2);
+}
+
+} // namespace
+
 int cursor_color(const text_cell &cell, int mode) {
     int c;
     if (glyph_is_solid(cell.char_index))
@@ -238,6 +251,7 @@ void present_screen() {
         py = py / h * h;
         r.invert_rect(gs, px, py, std::min(w, frame_width - px), std::min(h, frame_height - py));
     }
+    if (gs.recording_mark && r.invert_rect) draw_recording_mark(r);
     if (r.flip_frame) r.flip_frame(gs);
 }
 
