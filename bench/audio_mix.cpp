@@ -195,7 +195,8 @@ int main(int argc, char **argv) {
                     alone / light);
         // What the mixer itself adds beyond the two decoders' own work.
         double ours = 1 / full - 1 / alone - 1 / ogg;
-        std::printf("mixer's own share of the full mix: %.0f%% (goal: within 1.3x of the module alone)\n",
+        std::printf("mixer's own share of the full mix: %.0f%% of its time (goal: at most 10%%; "
+                    "bench/mixer_share.sh counts its instructions)\n",
                     100 * ours * full);
     }
     std::filesystem::current_path("/");

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "present_screens.h"
 #include "ratio_reporter.h"
 #include "display/display_startup.h"
 #include "display/dumps.h"
@@ -27,24 +28,7 @@ namespace {
 
 using namespace vtl;
 
-// A busy screen: every cell a different glyph, colours changing every few
-// cells as on a board full of things.
-void fill_screen() {
-    auto &gs = graphics_state;
-    uint32_t seed = 12345;
-    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
-    for (int g = 0; g < 512; g++)
-        for (int r = 0; r < 14; r++) gs.glyph_table[g][r] = static_cast<uint8_t>(next());
-    int bg = 0, fg = 7;
-    for (int i = 0; i < screen_cells; i++) {
-        if (next() % 4 == 0) {
-            bg = static_cast<int>(next() % 16);
-            fg = static_cast<int>(next() % 16);
-        }
-        gs.cells[i] = {static_cast<uint16_t>(next() % 256), static_cast<uint8_t>(bg),
-                       static_cast<uint8_t>(fg)};
-    }
-}
+void fill_screen() { vtl_bench::fill_busy_screen(graphics_state); }
 
 // A quieter screen, as a board or a dialog is: colours change every 30 cells
 // or so.
@@ -119,14 +103,7 @@ void present_changing(benchmark::State &state, const char *output, int one_in) {
     uint32_t seed = 4242;
     present_screen();
     for (auto _ : state) {
-        if (one_in == 1) {
-            for (int i = 0; i < screen_cells; i++) gs.cells[i].char_index ^= 1;
-        } else {
-            for (int n = 0; n < screen_cells / one_in; n++) {
-                seed = seed * 1103515245u + 12345u;
-                gs.cells[(seed >> 8) % screen_cells].char_index ^= 1;
-            }
-        }
+        vtl_bench::change_cells(gs, one_in, seed);
         present_screen();
         benchmark::ClobberMemory();
     }

@@ -17,7 +17,7 @@ DIR=$(mkdir -p "$1" && cd "$1" && pwd)
 STATE="$DIR/apt"
 SYSROOT="$DIR/sysroot"
 PACKAGES="libc6-dev libstdc++-12-dev libsdl1.2-dev libmikmod-dev
-libvorbisidec-dev libogg-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev"
+libvorbisidec-dev libogg-dev libpng-dev libgif-dev zlib1g-dev libgtest-dev libgmock-dev"
 stamp=$(echo "$PACKAGES" | tr '\n' ' ' | cksum | cut -d' ' -f1)
 if [ -f "$SYSROOT/.made" ] && [ "$(cat "$SYSROOT/.made")" = "$stamp" ]; then
     exit 0

@@ -1,18 +1,17 @@
 // The handheld back end against a reference worked out pixel by pixel: every
 // device pixel of random screens in every mode, with the cursor, the pointer
 // and palette, mode and fade changes between frames, compared exactly.
+#include <SDL.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
-#include "display/charset.h"
 #include "display/gp2x_pixels.h"
-#include "display/screen_mode.h"
-#include "display/text_screen.h"
-#include "display/video.h"
-#include "display_support.h"
-#include "platform/config.h"
-#include "input/input_state.h"
+#include "display/renderers.h"
+#include "display_reference_support.h"
 
 namespace vtl::test {
 namespace {
@@ -24,19 +23,6 @@ constexpr uint16_t mask565 = 0x7BEF; // the dummy driver's 5-6-5 surface
 uint16_t mean(uint16_t a, uint16_t b) {
     return a == b ? a : static_cast<uint16_t>(((a >> 1) & mask565) + ((b >> 1) & mask565));
 }
-
-// The output palette entry a 2-bit value of a cell selects in modes 1..3.
-int enhanced(int mode, int bg, int fg, int v) {
-    int b = bg & 15, f = fg & 15;
-    if (mode == 3) return (b * 16 + f + (v == 1 ? 2 : v == 2 ? 1 : v)) & 255;
-    int left = v & 2 ? f : b, right = v & 1 ? f : b;
-    return left * 16 + right;
-}
-
-struct pointer_rect {
-    bool shown;
-    int x, y, w, h;
-};
 
 // The device image, one logical pixel pair at a time, then the squeeze line
 // by line as the accumulator says.
@@ -83,71 +69,11 @@ std::vector<uint16_t> reference_image(const pointer_rect &pointer) {
     return device;
 }
 
-class gp2x_reference_test : public display_fixture {
+class gp2x_reference_test : public reference_fixture {
 protected:
     void SetUp() override {
         display_fixture::SetUp();
-        config_record config;
-        config_defaults(config);
-        config.automation.headless = 1;
-        static bool started = platform_init(config) != 0;
-        ASSERT_TRUE(started);
-        std::strcpy(config.video_output, "gp2x");
-        ASSERT_TRUE(start_video(config));
-        fade_in_instant();
-    }
-    void TearDown() override {
-        stop_video();
-        display_fixture::TearDown();
-    }
-    uint32_t next() { return seed = seed * 1664525u + 1013904223u, seed >> 8; }
-
-    // Runs of equal colours of random length, as boards and dialogs have, now
-    // and then a colour or glyph number beyond the usual range.
-    void random_screen() {
-        for (auto &g : gs.glyph_table)
-            for (auto &row : g) row = static_cast<uint8_t>(next());
-        int bg = 0, fg = 0, run = 0;
-        for (auto &c : gs.cells) {
-            if (run-- <= 0) {
-                run = static_cast<int>(next() % 40);
-                bool hostile = next() % 16 == 0;
-                bg = static_cast<int>(next() % (hostile ? 256 : 32));
-                fg = static_cast<int>(next() % (hostile ? 256 : 32));
-            }
-            auto glyph = static_cast<uint16_t>(next() % 8 == 0 ? next() : next() % glyph_count);
-            c = {glyph, static_cast<uint8_t>(bg), static_cast<uint8_t>(fg)};
-        }
-    }
-    void random_colours() {
-        for (int i = 0, n = static_cast<int>(next() % 40); i < n; i++)
-            set_color_rgb(static_cast<int>(next() % 256), static_cast<int>(next() % 64),
-                          static_cast<int>(next() % 64), static_cast<int>(next() % 64));
-        if (next() % 3 == 0) set_intensity(static_cast<int>(next() % 32), static_cast<int>(next() % 101));
-        refresh_palette();
-    }
-    // The cursor somewhere on the screen in a random shape, and now and then
-    // the pointer: a rectangle of its size at a multiple of that size.
-    pointer_rect random_cursor_and_pointer() {
-        set_cursor_shape(static_cast<int>(next() % 3));
-        gs.cursor_blink_on = static_cast<int>(next() % 4 != 0);
-        place_cursor(static_cast<int>(next() % screen_columns), static_cast<int>(next() % screen_rows));
-        pointer_rect p{next() % 2 == 0, 0, 0, 0, 0};
-        if (!p.shown) {
-            hide_pointer();
-            return p;
-        }
-        const int sizes[][2] = {{8, 14}, {4, 7}, {16, 28}, {12, 1}, {640, 350}, {6, 5}};
-        const int *size = sizes[next() % 6];
-        set_pointer_size(size[0], size[1]);
-        show_pointer();
-        p.x = static_cast<int>(next() % frame_width) / size[0] * size[0];
-        p.y = static_cast<int>(next() % frame_height) / size[1] * size[1];
-        set_pointer_x(p.x);
-        set_pointer_y(p.y);
-        p.w = std::min(size[0], frame_width - p.x);
-        p.h = std::min(size[1], frame_height - p.y);
-        return p;
+        start("gp2x", [](config_record &) {});
     }
     // The device image in 5-6-5 pixels: the top bits of each channel are the
     // pixel's fields whether or not the library replicates bits below them.
@@ -163,6 +89,14 @@ protected:
                                            rgb[3 * i + 2] >> 3);
         return out;
     }
+    // The device after a present, as red, green, blue bytes.
+    std::vector<uint8_t> device_rgb() {
+        present_screen();
+        std::vector<uint8_t> rgb(gp2x_width * gp2x_height * 3);
+        int w = 0, h = 0;
+        EXPECT_TRUE(gs.render.read_device(gs, rgb.data(), static_cast<int>(rgb.size()), w, h));
+        return rgb;
+    }
     void expect_reference(const char *what, int frame) {
         pointer_rect p = random_cursor_and_pointer();
         present_screen();
@@ -175,7 +109,6 @@ protected:
                 return;
             }
     }
-    uint32_t seed = 2026;
 };
 
 TEST_F(gp2x_reference_test, RandomScreensInEveryModeMatchPixelForPixel) {
@@ -215,38 +148,57 @@ TEST_F(gp2x_reference_test, FramesWithFewChangesMatchPixelForPixel) {
     random_screen();
     expect_reference("first frame", 0);
     for (int frame = 1; frame < 60; frame++) {
-        switch (next() % 6) {
-        case 0: // a run of cells along a row
-            for (int i = static_cast<int>(next() % screen_cells), n = static_cast<int>(next() % 12); n > 0 && i < screen_cells; n--, i++)
-                gs.cells[i].char_index = static_cast<uint16_t>(next() % glyph_count);
-            break;
-        case 1: // scattered cells, a seventh of the screen, colours too
-            for (int n = 0; n < screen_cells / 7; n++) {
-                text_cell &c = gs.cells[next() % screen_cells];
-                c.fg = static_cast<uint8_t>(next() % 32);
-                if (n % 3 == 0) c.bg = static_cast<uint8_t>(next() % 32);
-            }
-            break;
-        case 2: // a glyph row through the character set, a glyph in the table itself
-            set_glyph_row(gs.cells[next() % screen_cells].char_index % 256, static_cast<int>(next() % glyph_height),
-                          static_cast<uint8_t>(next()));
-            gs.glyph_table[gs.cells[next() % screen_cells].char_index % glyph_count][next() % glyph_height] ^= 0x18;
-            break;
-        case 3: random_colours(); break;
-        case 4:
-            select_screen_mode(static_cast<int>(next() % 4));
-            refresh_palette();
-            break;
-        default: // the last cell, and a fade out or in now and then
-            gs.cells[screen_cells - 1].char_index ^= 1;
-            if (next() % 2) fade_out_instant();
-            else fade_in_instant();
-            break;
-        }
+        few_changes(next());
         expect_reference("few changes", frame);
         if (HasFailure()) return;
         expect_reference("nothing changed", frame);
     }
+}
+
+// Devices of 24 and 32 bits show the colours the 16-bit device shows (read
+// back, each channel's top bits are the 5-6-5 pixel's), on whole frames and
+// on frames where only a few cells changed; a depth without a conversion is
+// refused with the depth named.
+TEST_F(gp2x_reference_test, OtherDepthsShowTheSamePixelsOrAreRefused) {
+    using surface_ptr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+    for (int depth : {32, 24}) {
+        SCOPED_TRACE(depth);
+        surface_ptr device(SDL_CreateRGBSurface(SDL_SWSURFACE, gp2x_width, gp2x_height, depth, 0, 0, 0, 0),
+                           SDL_FreeSurface);
+        ASSERT_TRUE(device);
+        ASSERT_TRUE(gp2x_take_surface(gs, device.get()));
+        refresh_palette();
+        random_screen();
+        expect_reference("first frame", 0);
+        for (int frame = 1; frame < 12; frame++) {
+            for (int n = 0; n < 20; n++) gs.cells[next() % screen_cells].char_index ^= 3;
+            if (frame % 4 == 0) random_colours();
+            expect_reference("few changes", frame);
+        }
+        ASSERT_TRUE(gp2x_take_surface(gs, SDL_GetVideoSurface()));
+    }
+    // 5-5-5 pixels are drawn and averaged in their own format: red and blue
+    // as at 16 bits, green within a step (it averages one bit fewer).
+    random_screen();
+    std::vector<uint8_t> at16 = device_rgb();
+    surface_ptr fifteen(SDL_CreateRGBSurface(SDL_SWSURFACE, gp2x_width, gp2x_height, 15, 0x7C00, 0x03E0, 0x001F, 0),
+                        SDL_FreeSurface);
+    ASSERT_TRUE(fifteen);
+    ASSERT_TRUE(gp2x_take_surface(gs, fifteen.get()));
+    refresh_palette();
+    std::vector<uint8_t> at15 = device_rgb();
+    for (size_t i = 0; i < at16.size(); i++) {
+        int step = std::abs((at15[i] >> 3) - (at16[i] >> 3));
+        ASSERT_LE(step, i % 3 == 1 ? 1 : 0) << "15 bits, byte " << i;
+    }
+    ASSERT_TRUE(gp2x_take_surface(gs, SDL_GetVideoSurface()));
+    refresh_palette();
+    surface_ptr paletted(SDL_CreateRGBSurface(SDL_SWSURFACE, gp2x_width, gp2x_height, 8, 0, 0, 0, 0), SDL_FreeSurface);
+    ASSERT_TRUE(paletted);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(gp2x_take_surface(gs, paletted.get()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("gives 8 bits per pixel"), std::string::npos);
+    present_screen(); // nothing to show on, and nothing breaks
 }
 
 } // namespace

@@ -341,6 +341,26 @@ TEST_F(InputTest, FocusPauseWaitsForFocusAndDropsOtherEvents) {
     EXPECT_EQ(input_state.key_down['a'], 0);
 }
 
+// The window shown again, or its contents lost, make the display show
+// everything again; focus changes do not.
+TEST_F(InputTest, ExposedOrShownWindowReportsTheFrameLost) {
+    static int lost;
+    lost = 0;
+    input_services s{};
+    s.frame_lost = [] { lost++; };
+    set_input_services(s);
+    input_event exposed, shown, focus;
+    exposed.type = shown.type = focus.type = input_event_type::activity;
+    exposed.type = input_event_type::exposed;
+    shown.gain = focus.gain = 1;
+    shown.activity = activity_visible;
+    focus.activity = activity_input_focus | activity_mouse_focus;
+    u.update({focus});
+    EXPECT_EQ(lost, 0);
+    u.update({exposed, shown});
+    EXPECT_EQ(lost, 2);
+}
+
 TEST_F(InputTest, QuitRequestReadsAsEscape) {
     input_event q;
     q.type = input_event_type::quit;

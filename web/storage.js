@@ -2,7 +2,10 @@
 // settings, files written by robots, worlds the user opened) is kept in the
 // browser's storage. It is read in before the player starts; the player
 // asks for a copy back after each file it writes, and copies are made one
-// at a time, a request during a copy starting one more after it.
+// at a time, a request during a copy starting one more after it. Files that
+// change otherwise (written by a robot through an open file, removed in the
+// file chooser) are caught by a copy every two seconds and one when the
+// page is hidden.
 (function () {
   const home = '/home/web_user';
   let copying = false;
@@ -16,6 +19,10 @@
     FS.syncfs(true, function (err) {
       if (err) console.error('vantorel: the saved files could not be read from the browser: ' + err);
       removeRunDependency('storage');
+      setInterval(Module.vtlStorageChanged, 2000);
+      document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'hidden') Module.vtlStorageChanged();
+      });
     });
   });
 

@@ -49,31 +49,64 @@ void resample_loop(const int16_t *buf, int32_t *mix, int frames, uint64_t pos, u
 // optimisation level, which leaves loops of unknown length scalar.
 constexpr int piece = 16;
 
-void scale(int16_t *block, int count, int32_t gain) {
+void scale_block(int16_t *block, int count, int32_t gain) {
     int k = 0;
     for (; k + piece <= count; k += piece)
         for (int i = 0; i < piece; i++) block[k + i] = static_cast<int16_t>(block[k + i] * gain / 256);
     for (; k < count; k++) block[k] = static_cast<int16_t>(block[k] * gain / 256);
 }
 
-void add_stereo(int32_t *mix, const int16_t *src, int samples) {
-    int k = 0;
-    for (; k + piece <= samples; k += piece)
-        for (int i = 0; i < piece; i++) mix[k + i] += src[k + i];
-    for (; k < samples; k++) mix[k] += src[k];
+// A stream below full volume is scaled as its samples are added, in the
+// one pass over them (sample * gain / 256, towards zero: what scaling the
+// decoded block first gives).
+template <bool scaled> inline int32_t gained(int16_t v, int32_t gain) {
+    if constexpr (scaled)
+        return v * gain / 256;
+    else
+        return (void)gain, v;
 }
 
-void add_mono(int32_t *mix, const int16_t *src, int frames) {
+template <bool scaled> void add_stereo(int32_t *mix, const int16_t *src, int samples, int32_t gain) {
+    int k = 0;
+    for (; k + piece <= samples; k += piece)
+        for (int i = 0; i < piece; i++) mix[k + i] += gained<scaled>(src[k + i], gain);
+    for (; k < samples; k++) mix[k] += gained<scaled>(src[k], gain);
+}
+
+template <bool scaled> void add_mono(int32_t *mix, const int16_t *src, int frames, int32_t gain) {
     int j = 0;
     for (; j + piece <= frames; j += piece)
         for (int i = 0; i < piece; i++) {
-            mix[2 * (j + i)] += src[j + i];
-            mix[2 * (j + i) + 1] += src[j + i];
+            int32_t v = gained<scaled>(src[j + i], gain);
+            mix[2 * (j + i)] += v;
+            mix[2 * (j + i) + 1] += v;
         }
     for (; j < frames; j++) {
-        mix[2 * j] += src[j];
-        mix[2 * j + 1] += src[j];
+        int32_t v = gained<scaled>(src[j], gain);
+        mix[2 * j] += v;
+        mix[2 * j + 1] += v;
     }
+}
+
+template <bool scaled> void add_frames(int32_t *mix, const int16_t *src, int ch, int frames, int32_t gain) {
+    if (ch == 2)
+        add_stereo<scaled>(mix, src, 2 * frames, gain);
+    else
+        add_mono<scaled>(mix, src, frames, gain);
+}
+
+// One for one: output frame j is buffer frame 1 + j, the same frame the
+// interpolating path starts from. The first few frames are the prologue's,
+// scaled when their own block was added; the rest are the new block's.
+void add_one_for_one(int32_t *mix, const int16_t *buf, int ch, int frames, bool scale, int32_t gain) {
+    int from_prologue = std::min(frames, prologue_frames - 1);
+    add_frames<false>(mix, buf + ch, ch, from_prologue, 0);
+    mix += 2 * from_prologue;
+    buf += (1 + from_prologue) * ch;
+    if (scale)
+        add_frames<true>(mix, buf, ch, frames - from_prologue, gain);
+    else
+        add_frames<false>(mix, buf, ch, frames - from_prologue, 0);
 }
 
 template <int mode>
@@ -121,21 +154,15 @@ void resample_into(resampled_stream *stream, int32_t *mix, int frames) {
         stream->sound_end = prologue_frames + got;
     }
     std::memset(block + got * ch, 0, sizeof(int16_t) * (fresh - got) * ch);
-    if (stream->apply_volume && stream->gain != 256) {
-        // Gain never exceeds 256, so the scaled value stays in 16 bits.
-        int32_t g = std::clamp(stream->gain, 0, 256);
-        scale(block, got * ch, g);
-    }
-
+    // Gain never exceeds 256, so a scaled value stays in 16 bits.
+    const bool scale = stream->apply_volume && stream->gain != 256;
+    const int32_t gain = std::clamp(stream->gain, 0, 256);
     if (copy) {
-        // One for one: output frame j is buffer frame 1 + j, the same frame
-        // the interpolating path starts from.
-        const int16_t *src = buf + ch;
-        if (ch == 2)
-            add_stereo(mix, src, 2 * frames);
-        else
-            add_mono(mix, src, frames);
+        add_one_for_one(mix, buf, ch, frames, scale, gain);
     } else {
+        // Interpolation reads each decoded frame two to four times, so the
+        // frames are scaled once, before it, rather than at every read.
+        if (scale) scale_block(block, got * ch, gain);
         switch (audio_state.resample_mode) {
         case 1: resample_mode<1>(buf, ch, mix, frames, start, stream->rate_step); break;
         case 2: resample_mode<2>(buf, ch, mix, frames, start, stream->rate_step); break;
@@ -145,6 +172,11 @@ void resample_into(resampled_stream *stream, int32_t *mix, int frames) {
     // The last frames become the next prologue; the position keeps its
     // fraction.
     std::memmove(buf, buf + fresh * ch, sizeof(int16_t) * prologue_frames * ch);
+    // The new prologue's frames from the block one for one were added scaled
+    // but are still unscaled in the buffer: they are scaled now, as the
+    // interpolating path's are.
+    if (copy && scale) scale_block(buf + std::max(0, prologue_frames - fresh) * ch,
+                                   std::min(fresh, prologue_frames) * ch, gain);
     stream->read_index = end - (static_cast<uint64_t>(fresh) << rate_fraction_bits);
     if (stream->source_ended) stream->sound_end -= fresh;
 }

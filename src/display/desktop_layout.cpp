@@ -51,25 +51,31 @@ void desktop_frame_to_pixel(const desktop_layout &l, int fx, int fy, int &dx, in
     dy = l.y + static_cast<int>(static_cast<long>(fy) * l.height / frame_height);
 }
 
+void desktop_scale_area(const desktop_layout &l, const uint32_t *frame, uint8_t *device, long pitch, int x,
+                        int y, int width, int height) {
+    const int f = l.factor;
+    if (f < 1) return;
+    uint8_t *origin = device + l.y * pitch + l.x * 4L;
+    for (int line = y; line < y + height; line++) {
+        const uint32_t *src = frame + line * frame_width + x;
+        uint8_t *first = origin + static_cast<long>(line) * f * pitch + x * f * 4L;
+        if (f == 1) {
+            std::memcpy(first, src, width * 4L);
+            continue;
+        }
+        auto *out = reinterpret_cast<uint32_t *>(first);
+        for (int i = 0; i < width; i++) std::fill(out + i * f, out + (i + 1) * f, src[i]);
+        for (int k = 1; k < f; k++) std::memcpy(first + k * pitch, first, width * f * 4L);
+    }
+}
+
 void desktop_scale_frame(const desktop_layout &l, const uint32_t *frame, uint8_t *device,
                          long pitch) {
+    if (l.factor >= 1) {
+        desktop_scale_area(l, frame, device, pitch, 0, 0, frame_width, frame_height);
+        return;
+    }
     uint8_t *origin = device + l.y * pitch + l.x * 4L;
-    if (l.factor == 1) {
-        for (int y = 0; y < frame_height; y++)
-            std::memcpy(origin + y * pitch, frame + y * frame_width, frame_width * 4);
-        return;
-    }
-    if (l.factor > 1) {
-        const int f = l.factor;
-        for (int y = 0; y < frame_height; y++) {
-            auto *line = reinterpret_cast<uint32_t *>(origin + static_cast<long>(y) * f * pitch);
-            const uint32_t *src = frame + y * frame_width;
-            for (int x = 0; x < frame_width; x++) std::fill(line + x * f, line + (x + 1) * f, src[x]);
-            for (int k = 1; k < f; k++)
-                std::memcpy(origin + (static_cast<long>(y) * f + k) * pitch, line, l.width * 4L);
-        }
-        return;
-    }
     std::vector<int> columns(static_cast<size_t>(l.width));
     for (int x = 0; x < l.width; x++) columns[x] = x * frame_width / l.width;
     for (int y = 0; y < l.height; y++) {

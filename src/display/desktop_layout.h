@@ -26,5 +26,9 @@ void desktop_frame_to_pixel(const desktop_layout &l, int fx, int fy, int &dx, in
 // layout's size; the border is not touched.
 void desktop_scale_frame(const desktop_layout &l, const uint32_t *frame, uint8_t *device,
                          long pitch);
+// The same for the frame rectangle x, y, width, height alone, at a whole
+// scale (factor 1 or more).
+void desktop_scale_area(const desktop_layout &l, const uint32_t *frame, uint8_t *device, long pitch, int x,
+                        int y, int width, int height);
 
 } // namespace vtl

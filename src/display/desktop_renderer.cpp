@@ -1,9 +1,13 @@
 // The desktop back end: the full 640 x 350 frame at 32 bits per pixel,
 // shown in a window (or full screen) at the largest whole scale that fits.
+// Only cells that changed are drawn, and only the rows they are on go to the
+// window; at scale 1 the cells are drawn straight onto the window surface.
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "display/cell_loop.h"
@@ -28,6 +32,17 @@ struct desktop_data {
     SDL_Surface *surface;
     desktop_layout layout;
     bool border_dirty;
+    // Cells go straight onto the surface: at scale 1 on a surface that keeps
+    // its pixels between frames and needs no locking. Otherwise into frame,
+    // which is then scaled onto the surface.
+    bool direct;
+    shown_frame shown;
+    // The colour pairs' tables, built as cells ask for them and forgotten
+    // when the mode or a device colour changes.
+    int tables_mode;
+    uint32_t tables_pixels[palette_size];
+    bool built[colour_pairs];
+    nibble_table<quad> tables[colour_pairs];
     uint32_t frame[frame_height][frame_width];
 };
 
@@ -69,9 +84,12 @@ bool apply_mode(graphics_state_record &s, int w, int h, int depth, int fullscree
         open_video_surface(w, h, 32, video_flags(depth, fullscreen, resizable)));
     desktop_data &d = data_of(s);
     d.surface = surface;
+    shown_frame_forget(d.shown);
     if (!surface) return false;
     d.layout = layout_for(surface->w, surface->h);
     d.border_dirty = true;
+    d.direct = d.layout.factor == 1 && !SDL_MUSTLOCK(surface) && (surface->flags & SDL_DOUBLEBUF) == 0 &&
+               surface->format->BytesPerPixel == 4;
     return true;
 }
 
@@ -112,33 +130,111 @@ void build_table(quad *table, int mode, int bg, int fg, const uint32_t *pixels) 
     for (int n = 0; n < 16; n++) table[n] = {{v[n >> 2], v[n >> 2], v[n & 3], v[n & 3]}};
 }
 
+// Where cells are drawn: the frame, or the frame's place on the surface.
+uint8_t *drawing_at(desktop_data &d, long &pitch) {
+    if (!d.direct) {
+        pitch = frame_width * 4;
+        return reinterpret_cast<uint8_t *>(d.frame);
+    }
+    pitch = d.surface->pitch;
+    return static_cast<uint8_t *>(d.surface->pixels) + d.layout.y * pitch + d.layout.x * 4L;
+}
+
 void draw_cells(graphics_state_record &s) {
-    if (!s.backend) return;
-    int mode = s.display_mode;
-    const uint32_t *pixels = s.device_pixels;
-    draw_cells_into<quad>(s, reinterpret_cast<uint8_t *>(data_of(s).frame), frame_width * 4,
-                          [&](quad *table, int bg, int fg) { build_table(table, mode, bg, fg, pixels); });
+    if (!s.backend || !data_of(s).surface) return;
+    desktop_data &d = data_of(s);
+    if (d.direct) {
+        // What was drawn is what the device shows: a device that lost it
+        // (or moved it) needs every cell again.
+        shown_frame_device(d.shown, d.surface->pixels);
+        if (!d.shown.on_device) d.shown.drawn = false;
+    }
+    bool all = shown_frame_begin(d.shown, s);
+    if (all && (d.tables_mode != s.display_mode ||
+                std::memcmp(d.tables_pixels, s.device_pixels, sizeof d.tables_pixels) != 0)) {
+        d.tables_mode = s.display_mode;
+        std::memcpy(d.tables_pixels, s.device_pixels, sizeof d.tables_pixels);
+        std::fill(std::begin(d.built), std::end(d.built), false);
+    }
+    auto table_for = [&d](int bg, int fg) -> const nibble_table<quad> * {
+        int i = colour_pair_index(d.tables_mode, bg, fg);
+        if (!d.built[i]) {
+            build_table(d.tables[i].entry, d.tables_mode, bg, fg, d.tables_pixels);
+            d.built[i] = true;
+        }
+        return &d.tables[i];
+    };
+    long pitch;
+    uint8_t *at = drawing_at(d, pitch);
+    if (all)
+        draw_cells_from<nibble_table<quad>>(s, at, pitch, table_for);
+    else
+        draw_changed_cells_from<nibble_table<quad>>(s, at, pitch, table_for, d.shown);
 }
 
 void draw_cursor_bar(graphics_state_record &s, int x, int y, int color, int rows, int first) {
-    if (!s.backend || x < 0 || x >= screen_columns || y < 0 || y >= screen_rows) return;
+    if (!s.backend || !data_of(s).surface || x < 0 || x >= screen_columns || y < 0 || y >= screen_rows) return;
+    desktop_data &d = data_of(s);
     uint32_t p = s.device_pixels[color & 255];
     first = std::clamp(first, 0, glyph_height);
     rows = std::clamp(rows, 0, glyph_height - first);
+    long pitch;
+    uint8_t *at = drawing_at(d, pitch);
     for (int r = 0; r < rows; r++) {
-        uint32_t *line = data_of(s).frame[y * glyph_height + first + r] + x * 8;
+        auto *line = reinterpret_cast<uint32_t *>(at + (y * glyph_height + first + r) * pitch) + x * 8;
         std::fill(line, line + 8, p);
     }
+    shown_frame_overdraw(d.shown, x * 8, y * glyph_height, 8, glyph_height);
 }
 
 void invert_rect(graphics_state_record &s, int x, int y, int w, int h) {
-    if (!s.backend) return;
+    if (!s.backend || !data_of(s).surface) return;
+    desktop_data &d = data_of(s);
     x = std::clamp(x, 0, frame_width);
     y = std::clamp(y, 0, frame_height);
     w = std::min(w, frame_width - x);
     h = std::min(h, frame_height - y);
-    for (int r = 0; r < h; r++)
-        for (int c = 0; c < w; c++) data_of(s).frame[y + r][x + c] ^= 0xFFFFFFFFu;
+    long pitch;
+    uint8_t *at = drawing_at(d, pitch);
+    for (int r = 0; r < h; r++) {
+        auto *line = reinterpret_cast<uint32_t *>(at + (y + r) * pitch);
+        for (int c = 0; c < w; c++) line[x + c] ^= 0xFFFFFFFFu;
+    }
+    shown_frame_overdraw(d.shown, x, y, w, h);
+}
+
+// Black around the frame, leaving the frame's own place alone (at scale 1
+// the cells are already there).
+void fill_border(SDL_Surface *surface, const desktop_layout &l) {
+    Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    SDL_Rect parts[4] = {
+        {0, 0, static_cast<Uint16>(surface->w), static_cast<Uint16>(l.y)},
+        {0, static_cast<Sint16>(l.y + l.height), static_cast<Uint16>(surface->w),
+         static_cast<Uint16>(std::max(0, surface->h - l.y - l.height))},
+        {0, static_cast<Sint16>(l.y), static_cast<Uint16>(l.x), static_cast<Uint16>(l.height)},
+        {static_cast<Sint16>(l.x + l.width), static_cast<Sint16>(l.y),
+         static_cast<Uint16>(std::max(0, surface->w - l.x - l.width)), static_cast<Uint16>(l.height)},
+    };
+    for (SDL_Rect &r : parts)
+        if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
+}
+
+// The span of cells of each row that changed, as the device rectangles they
+// cover; scaled there from the frame unless drawn there already.
+int changed_rows(desktop_data &d, uint8_t *device, long pitch, SDL_Rect *rects) {
+    const desktop_layout &l = d.layout;
+    int count = 0;
+    for (int r = 0; r < screen_rows; r++) {
+        uint64_t low = d.shown.changed[r][0], high = d.shown.changed[r][1];
+        if ((low | high) == 0) continue;
+        int first = low ? std::countr_zero(low) : 64 + std::countr_zero(high);
+        int last = high ? 64 + 63 - std::countl_zero(high) : 63 - std::countl_zero(low);
+        int x = first * 8, y = r * glyph_height, w = (last - first + 1) * 8;
+        if (!d.direct) desktop_scale_area(l, &d.frame[0][0], device, pitch, x, y, w, glyph_height);
+        rects[count++] = {static_cast<Sint16>(l.x + x * l.factor), static_cast<Sint16>(l.y + y * l.factor),
+                          static_cast<Uint16>(w * l.factor), static_cast<Uint16>(glyph_height * l.factor)};
+    }
+    return count;
 }
 
 void flip_frame(graphics_state_record &s) {
@@ -146,14 +242,33 @@ void flip_frame(graphics_state_record &s) {
     if (!surface || surface->format->BytesPerPixel != 4) return;
     desktop_data &d = data_of(s);
     if (d.border_dirty) {
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        fill_border(surface, d.layout);
         d.border_dirty = false;
+        d.shown.on_device = false;
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    desktop_scale_frame(d.layout, &d.frame[0][0], static_cast<uint8_t *>(surface->pixels),
-                        surface->pitch);
+    shown_frame_device(d.shown, surface->pixels);
+    // A shrunk frame's rows do not fall on whole device lines: it goes whole.
+    bool whole = !d.shown.on_device || d.layout.factor < 1;
+    auto *device = static_cast<uint8_t *>(surface->pixels);
+    SDL_Rect rects[screen_rows];
+    int count = 0;
+    if (!whole)
+        count = changed_rows(d, device, surface->pitch, rects);
+    else if (!d.direct)
+        desktop_scale_frame(d.layout, &d.frame[0][0], device, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_Flip(surface);
+    if (whole || (surface->flags & SDL_DOUBLEBUF))
+        SDL_Flip(surface);
+    else if (count > 0)
+        SDL_UpdateRects(surface, count, rects);
+    shown_frame_shown(d.shown, (surface->flags & SDL_DOUBLEBUF) == 0);
+}
+
+void frame_lost(graphics_state_record &s) {
+    if (!s.backend) return;
+    shown_frame_forget(data_of(s).shown);
+    data_of(s).border_dirty = true;
 }
 
 void warp_pointer(graphics_state_record &s, int fx, int fy) {
@@ -185,6 +300,7 @@ void register_desktop_renderer(renderer &r) {
     r.draw_cursor_bar = draw_cursor_bar;
     r.invert_rect = invert_rect;
     r.flip_frame = flip_frame;
+    r.frame_lost = frame_lost;
     r.warp_pointer = warp_pointer;
     r.read_device = read_device;
     r.release = release;

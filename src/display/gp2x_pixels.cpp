@@ -75,6 +75,7 @@ inline pixel_vector blend_pixels(pixel_vector va, pixel_vector vb, pixel_vector 
 template <bool aligned>
 void average_line(const uint16_t *a, const uint16_t *b, uint16_t *out, uint16_t half_mask) {
     const pixel_vector mask = half_mask - pixel_vector{};
+#pragma GCC unroll 8
     for (int x = 0; x < gp2x_width; x += vector_pixels)
         store<aligned>(out + x, blend_pixels(load<true>(a + x), load<true>(b + x), mask));
 }
@@ -82,24 +83,8 @@ void average_line(const uint16_t *a, const uint16_t *b, uint16_t *out, uint16_t 
 // A line copied in the same vectors: for a short fixed length the compiler's
 // own memcpy becomes a string move whose start-up costs more than the copy.
 template <bool aligned> void copy_line(const uint16_t *from, uint16_t *to) {
+#pragma GCC unroll 8
     for (int x = 0; x < gp2x_width; x += vector_pixels) store<aligned>(to + x, load<true>(from + x));
-}
-
-// The pixels of each pair of cell columns with a bit set among columns
-// (columns from first), copied from a or averaged with b, eight pixels at a
-// time in the same vectors as whole lines.
-template <bool aligned>
-void squeeze_cells(const uint16_t *a, const uint16_t *b, uint16_t *out, uint64_t columns, int first,
-                   uint16_t half_mask) {
-    const pixel_vector mask = half_mask - pixel_vector{};
-    while (columns) {
-        int pair = std::countr_zero(columns) >> 1;
-        columns &= ~(uint64_t{3} << (2 * pair));
-        int x = (first + 2 * pair) * 4;
-        pixel_vector va = load<true>(a + x);
-        if (b) va = blend_pixels(va, load<true>(b + x), mask);
-        store<aligned>(out + x, va);
-    }
 }
 
 // Every line, as when nothing of the last frame can be kept.
@@ -121,35 +106,86 @@ void squeeze_whole(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
     }
 }
 
-// The lines with changed cells, and on them only the cells, unless the
-// whole line changed.
+// The device lines made from each text row's frame lines: those copied
+// from one frame line and those averaged from a line and the next. A line
+// averaged across two rows belongs to both.
+struct row_lines {
+    int copies = 0, blends = 0;
+    int copy_device[glyph_height]{}, copy_source[glyph_height]{};
+    int blend_device[glyph_height]{}, blend_source[glyph_height]{};
+};
+
+struct squeeze_plan {
+    row_lines rows[screen_rows];
+    constexpr squeeze_plan() {
+        int accumulator = 0, source = 0;
+        for (int d = 0; d < gp2x_height; d++) {
+            accumulator += 11;
+            bool blend = accumulator > 23;
+            if (blend) accumulator -= 24;
+            int first_row = source / glyph_height, last_row = (source + blend) / glyph_height;
+            for (int r = first_row; r <= last_row; r++) {
+                row_lines &l = rows[r];
+                if (blend) {
+                    l.blend_device[l.blends] = d;
+                    l.blend_source[l.blends++] = source;
+                } else {
+                    l.copy_device[l.copies] = d;
+                    l.copy_source[l.copies++] = source;
+                }
+            }
+            source += blend ? 2 : 1;
+        }
+    }
+};
+constexpr squeeze_plan plan;
+
+// Cell columns to pairs of them, as a squeezed piece is eight pixels: the
+// bit of pair p at place 2p.
+constexpr uint64_t pairs_of(uint64_t columns) { return (columns | columns >> 1) & 0x5555555555555555u; }
+
+// The rows with changed cells, and in them only the pairs of cell columns
+// that changed, each pair down all the device lines of its row, unless the
+// whole row changed.
 template <bool aligned>
 void squeeze_changed(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask,
                      const shown_frame &shown) {
-    int accumulator = 0;
-    int source = 0; // the first frame line of this device line
-    for (int d = 0; d < gp2x_height; d++, out += pitch) {
-        auto *dst = reinterpret_cast<uint16_t *>(out);
-        const uint16_t *line = frame + source * gp2x_width;
-        accumulator += 11;
-        bool blend = accumulator > 23;
-        int last = blend ? source + 1 : source;
-        int first_row = source / glyph_height, last_row = last / glyph_height;
-        if (blend) accumulator -= 24;
-        source = last + 1;
-        uint64_t low = shown.changed[first_row][0] | shown.changed[last_row][0];
-        uint64_t high = shown.changed[first_row][1] | shown.changed[last_row][1];
+    const pixel_vector mask = half_mask - pixel_vector{};
+    constexpr uint64_t all_high = (uint64_t{1} << (screen_columns - 64)) - 1;
+    for (int r = 0; r < screen_rows; r++) {
+        uint64_t low = shown.changed[r][0], high = shown.changed[r][1];
         if ((low | high) == 0) continue;
-        // Changes in a few places: those alone; all over: the whole line.
-        if (low != ~uint64_t{0}) {
-            squeeze_cells<aligned>(line, blend ? line + gp2x_width : nullptr, dst, low, 0, half_mask);
-            squeeze_cells<aligned>(line, blend ? line + gp2x_width : nullptr, dst, high, 64, half_mask);
+        const row_lines &l = plan.rows[r];
+        auto source = [frame](int line) { return frame + line * gp2x_width; };
+        auto device = [out, pitch](int line) { return reinterpret_cast<uint16_t *>(out + line * pitch); };
+        if (low == ~uint64_t{0} && high == all_high) {
+            for (int k = 0; k < l.copies; k++) copy_line<aligned>(source(l.copy_source[k]), device(l.copy_device[k]));
+            for (int k = 0; k < l.blends; k++) {
+                const uint16_t *from = source(l.blend_source[k]);
+                average_line<aligned>(from, from + gp2x_width, device(l.blend_device[k]), half_mask);
+            }
             continue;
         }
-        if (blend)
-            average_line<aligned>(line, line + gp2x_width, dst, half_mask);
-        else
-            copy_line<aligned>(line, dst);
+        // The pairs' places first, so that each line is one tight loop.
+        long at[screen_columns / 2];
+        int pieces = 0;
+        for (uint64_t pairs = pairs_of(low); pairs; pairs &= pairs - 1) at[pieces++] = std::countr_zero(pairs) * 4;
+        for (uint64_t pairs = pairs_of(high); pairs; pairs &= pairs - 1)
+            at[pieces++] = 64 * 4 + std::countr_zero(pairs) * 4;
+        const long *end = at + pieces;
+        for (int k = 0; k < l.copies; k++) {
+            const uint16_t *from = source(l.copy_source[k]);
+            uint16_t *to = device(l.copy_device[k]);
+#pragma GCC unroll 4
+            for (const long *x = at; x != end; x++) store<aligned>(to + *x, load<true>(from + *x));
+        }
+        for (int k = 0; k < l.blends; k++) {
+            const uint16_t *from = source(l.blend_source[k]), *next = from + gp2x_width;
+            uint16_t *to = device(l.blend_device[k]);
+#pragma GCC unroll 4
+            for (const long *x = at; x != end; x++)
+                store<aligned>(to + *x, blend_pixels(load<true>(from + *x), load<true>(next + *x), mask));
+        }
     }
 }
 
@@ -174,6 +210,43 @@ void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t hal
         squeeze<true>(frame, out, pitch, half_mask, shown);
     else
         squeeze<false>(frame, out, pitch, half_mask, shown);
+}
+
+void squeezed_lines(const shown_frame *shown, bool lines[gp2x_height]) {
+    bool all = !shown || !shown->on_device || every_cell_changed(*shown);
+    for (int d = 0; d < gp2x_height; d++) lines[d] = all;
+    if (all) return;
+    for (int r = 0; r < screen_rows; r++) {
+        if (!shown_row_wanted(*shown, r)) continue;
+        const row_lines &l = plan.rows[r];
+        for (int k = 0; k < l.copies; k++) lines[l.copy_device[k]] = true;
+        for (int k = 0; k < l.blends; k++) lines[l.blend_device[k]] = true;
+    }
+}
+
+void convert_lines(const uint16_t *image, long image_pitch, uint8_t *out, long pitch, int bytes,
+                   const uint32_t *device_of, const bool lines[gp2x_height]) {
+    for (int d = 0; d < gp2x_height; d++, out += pitch) {
+        if (!lines[d]) continue;
+        const auto *from = reinterpret_cast<const uint16_t *>(reinterpret_cast<const uint8_t *>(image) + d * image_pitch);
+        uint8_t *to = out;
+        if (bytes == 4) {
+            for (int x = 0; x < gp2x_width; x++, to += 4) {
+                uint32_t p = device_of[from[x]];
+                std::memcpy(to, &p, 4);
+            }
+            continue;
+        }
+        // Three bytes a pixel, in the machine's byte order as the video
+        // library lays them out.
+        constexpr bool little = std::endian::native == std::endian::little;
+        for (int x = 0; x < gp2x_width; x++, to += 3) {
+            uint32_t p = device_of[from[x]];
+            to[little ? 0 : 2] = static_cast<uint8_t>(p);
+            to[1] = static_cast<uint8_t>(p >> 8);
+            to[little ? 2 : 0] = static_cast<uint8_t>(p >> 16);
+        }
+    }
 }
 
 bool gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pixels,

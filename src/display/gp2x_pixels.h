@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "display/graphics_state.h"
+#include "display/cell_loop.h"
 #include "display/shown_frame.h"
 
 namespace vtl {
@@ -33,6 +34,12 @@ void gp2x_nibble_table(uint32_t *table, int mode, int bg, int fg, const uint32_t
 // with shown, only the device lines made from rows it wants.
 void squeeze_frame(const uint16_t *frame, uint8_t *out, long pitch, uint16_t half_mask,
                    const shown_frame *shown = nullptr);
+// Which device lines squeeze_frame writes with the same shown frame.
+void squeezed_lines(const shown_frame *shown, bool lines[gp2x_height]);
+// The 5-6-5 lines marked in lines, as the device's pixels of bytes (3 or 4)
+// bytes each through device_of.
+void convert_lines(const uint16_t *image, long image_pitch, uint8_t *out, long pitch, int bytes,
+                   const uint32_t *device_of, const bool lines[gp2x_height]);
 
 // The intermediate frame read and written a 32-bit word at a time. Cells and
 // inverted spans start on 4-byte boundaries of a 4-byte aligned frame, so
@@ -83,11 +90,8 @@ struct gp2x_row_table_of<false> {
 
 using gp2x_row_table = gp2x_row_table_of<(sizeof(void *) >= 8)>;
 
-// Nibble tables kept from frame to frame, one per colour pair: a screen
-// shows few pairs and they seldom change, so after the first frame no table
-// is built at all. Mode 0 tells 32 colours apart, the enhanced modes the low
-// nibbles only, so a pair has one of 1024 places.
-constexpr int gp2x_table_pairs = 32 * 32;
+// The handheld's tables kept from frame to frame (see colour_pairs).
+constexpr int gp2x_table_pairs = colour_pairs;
 
 struct gp2x_tables {
     // What the tables were built from; when any of it changes they are all
@@ -100,10 +104,7 @@ struct gp2x_tables {
     long builds; // tables built since the data was made
 };
 
-// The place of a (bg, fg) pair among the tables of the mode.
-inline int gp2x_pair_index(int mode, int bg, int fg) {
-    return mode == 0 ? (bg & 31) * 32 + (fg & 31) : (bg & 15) * 16 + (fg & 15);
-}
+inline int gp2x_pair_index(int mode, int bg, int fg) { return colour_pair_index(mode, bg, fg); }
 
 // Forgets the tables when the mode, the half mask or a device pixel value
 // differs from what they were built from; true when it did.
@@ -113,6 +114,11 @@ bool gp2x_check_tables(gp2x_tables &tables, int mode, const uint32_t *device_pix
 // What the handheld back end keeps between frames.
 struct gp2x_data {
     void *surface; // the video library's device surface
+    // A device of 24 or 32 bits per pixel: the 5-6-5 image the frame is
+    // squeezed into, and each of its pixels as the device's (null on a
+    // 16- or 15-bit device, which takes the squeezed lines itself).
+    void *image;
+    uint32_t *device_of;
     uint16_t half_mask;
     alignas(8) uint16_t frame[frame_height][gp2x_width];
     gp2x_tables tables;

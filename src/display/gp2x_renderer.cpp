@@ -1,8 +1,10 @@
 // The handheld back end: a 320 x 240 framebuffer at 16 bits per pixel. The
 // 640 x 350 logical frame is halved while drawing into an intermediate
-// 320 x 350 frame and squeezed to 240 lines when shown.
+// 320 x 350 frame and squeezed to 240 lines when shown. A device of 24 or 32
+// bits gets the squeezed lines converted; other depths are refused.
 #include <SDL.h>
 
+#include <cstdio>
 #include <new>
 
 #include "display/gp2x_pixels.h"
@@ -37,23 +39,35 @@ bool probe_mode(graphics_state_record &, int w, int h, int depth, int fullscreen
            SDL_VideoModeOK(w, h, 16, video_flags(depth, fullscreen, resizable)) != 0;
 }
 
+void drop_image(gp2x_data &d) {
+    if (d.image) SDL_FreeSurface(static_cast<SDL_Surface *>(d.image));
+    d.image = nullptr;
+    delete[] d.device_of;
+    d.device_of = nullptr;
+}
+
+// The format colours are worked out in: the device's, or the 5-6-5 image's
+// on a device that takes converted lines.
+const SDL_PixelFormat *drawing_format(graphics_state_record &s) {
+    gp2x_data &d = data_of(s);
+    if (d.image) return static_cast<SDL_Surface *>(d.image)->format;
+    return d.surface ? static_cast<SDL_Surface *>(d.surface)->format : nullptr;
+}
+
 bool apply_mode(graphics_state_record &s, int w, int h, int depth, int fullscreen, int resizable) {
-    auto *surface = static_cast<SDL_Surface *>(
-        open_video_surface(w, h, 16, video_flags(depth, fullscreen, resizable)));
-    data_of(s).surface = surface;
-    shown_frame_forget(data_of(s).shown);
-    if (!surface) return false;
-    const SDL_PixelFormat *f = surface->format;
-    data_of(s).half_mask = half_mask_of(f->Rmask, f->Gmask, f->Bmask);
-    return true;
+    // Any depth the device has rather than one the library would emulate
+    // by converting every line of every frame.
+    void *surface = open_video_surface(w, h, 16, video_flags(depth, fullscreen, resizable) | SDL_ANYFORMAT, true);
+    return gp2x_take_surface(s, surface);
 }
 
 void load_colors(graphics_state_record &s, const palette_entry *palette, int count) {
-    SDL_Surface *surface = surface_of(s);
-    if (!surface) return;
+    if (!s.backend) return;
+    const SDL_PixelFormat *format = drawing_format(s);
+    if (!format) return;
     for (int i = 0; i < count; i++)
-        s.device_pixels[i] =
-            SDL_MapRGBA(surface->format, palette[i].r, palette[i].g, palette[i].b, 255);
+        s.device_pixels[i] = SDL_MapRGBA(const_cast<SDL_PixelFormat *>(format), palette[i].r, palette[i].g,
+                                         palette[i].b, 255);
 }
 
 void on_window_resize(graphics_state_record &, int, int) {
@@ -90,13 +104,22 @@ void invert_rect(graphics_state_record &s, int x, int y, int w, int h) {
 
 void flip_frame(graphics_state_record &s) {
     SDL_Surface *surface = surface_of(s);
-    if (!surface || surface->w < gp2x_width || surface->h < gp2x_height ||
-        surface->format->BytesPerPixel != 2)
-        return;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (!surface || surface->w < gp2x_width || surface->h < gp2x_height) return;
     gp2x_data &d = data_of(s);
+    auto *image = static_cast<SDL_Surface *>(d.image);
+    if (!image && surface->format->BytesPerPixel != 2) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     shown_frame_device(d.shown, surface->pixels);
-    squeeze_frame(&d.frame[0][0], static_cast<uint8_t *>(surface->pixels), surface->pitch, d.half_mask, &d.shown);
+    auto *device = static_cast<uint8_t *>(surface->pixels);
+    if (image) {
+        bool lines[gp2x_height];
+        squeezed_lines(&d.shown, lines);
+        squeeze_frame(&d.frame[0][0], static_cast<uint8_t *>(image->pixels), image->pitch, d.half_mask, &d.shown);
+        convert_lines(static_cast<const uint16_t *>(image->pixels), image->pitch, device, surface->pitch,
+                      surface->format->BytesPerPixel, d.device_of, lines);
+    } else {
+        squeeze_frame(&d.frame[0][0], device, surface->pitch, d.half_mask, &d.shown);
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_Flip(surface);
     shown_frame_shown(d.shown, (surface->flags & SDL_DOUBLEBUF) == 0);
@@ -111,11 +134,54 @@ bool read_device(graphics_state_record &s, uint8_t *rgb, int capacity, int &w, i
 }
 
 void release(graphics_state_record &s) {
+    if (s.backend) drop_image(data_of(s));
     delete static_cast<gp2x_data *>(s.backend);
     s.backend = nullptr;
 }
 
 } // namespace
+
+bool gp2x_take_surface(graphics_state_record &s, void *device) {
+    if (!s.backend) return false;
+    gp2x_data &d = data_of(s);
+    shown_frame_forget(d.shown);
+    drop_image(d);
+    auto *surface = static_cast<SDL_Surface *>(device);
+    d.surface = surface;
+    if (!surface) return false;
+    const SDL_PixelFormat *f = surface->format;
+    if (f->BytesPerPixel == 2) {
+        d.half_mask = half_mask_of(f->Rmask, f->Gmask, f->Bmask);
+        return true;
+    }
+    if (f->BytesPerPixel == 3 || f->BytesPerPixel == 4) {
+        // Every 5-6-5 pixel as the device shows it, worked out once: the same
+        // colour the 16-bit device would show, read back the same way.
+        SDL_Surface *image = SDL_CreateRGBSurface(SDL_SWSURFACE, gp2x_width, gp2x_height, 16, 0xF800, 0x07E0, 0x001F, 0);
+        auto *device_of = new (std::nothrow) uint32_t[65536];
+        if (image && device_of) {
+            for (uint32_t p = 0; p < 65536; p++) {
+                Uint8 r, g, b;
+                SDL_GetRGB(p, image->format, &r, &g, &b);
+                device_of[p] = SDL_MapRGB(surface->format, r, g, b);
+            }
+            d.image = image;
+            d.device_of = device_of;
+            d.half_mask = half_mask_of(0xF800, 0x07E0, 0x001F);
+            return true;
+        }
+        if (image) SDL_FreeSurface(image);
+        delete[] device_of;
+        std::fputs("The handheld display has no memory for converting its pixels.\n", stderr);
+        d.surface = nullptr;
+        return false;
+    }
+    std::fprintf(stderr,
+                 "The display gives %d bits per pixel; the handheld output needs 15, 16, 24 or 32.\n",
+                 f->BitsPerPixel);
+    d.surface = nullptr;
+    return false;
+}
 
 void register_gp2x_renderer(renderer &r) {
     r.open_display = open_display;

@@ -80,6 +80,9 @@ struct graphics_state_record {
     uint32_t cursor_blink_time;
     int pointer_visible;
     int pointer_width, pointer_height;
+    // Ours: the device shows a small mark in its top right corner while
+    // play is being recorded; nothing rendered from the cells holds it.
+    bool recording_mark;
 
     // Character sets and palettes
     int display_mode;

@@ -30,10 +30,10 @@ void warp_system_pointer(int x, int y) {
         SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
 }
 
-void *open_video_surface(int width, int height, int depth, uint32_t flags) {
+void *open_video_surface(int width, int height, int depth, uint32_t flags, bool any_depth) {
     if (!device_size_usable(width, height)) return nullptr;
     SDL_Surface *s = SDL_SetVideoMode(width, height, depth, flags);
-    if (!s || s->format->BitsPerPixel != depth || s->w < 1 || s->h < 1 ||
+    if (!s || (!any_depth && s->format->BitsPerPixel != depth) || s->w < 1 || s->h < 1 ||
         s->pitch < s->w * s->format->BytesPerPixel)
         return nullptr;
     return s;

@@ -25,7 +25,8 @@ constexpr bool device_size_usable(int width, int height) {
            height <= largest_device_side;
 }
 // Sets the video mode at the given depth; null when the size is unusable, the
-// library refuses, or the surface it gives is not laid out as asked.
-void *open_video_surface(int width, int height, int depth, uint32_t flags);
+// library refuses, or the surface it gives is not laid out as asked (of
+// another depth, unless any_depth).
+void *open_video_surface(int width, int height, int depth, uint32_t flags, bool any_depth = false);
 
 } // namespace vtl

@@ -110,6 +110,20 @@ void draw_cell(int character, int color, int x, int y, int char_offset, int colo
     draw_cell_at(color, character, y * screen_columns + x, char_offset, color_offset);
 }
 
+void draw_cell_row(const uint8_t *chars, const uint8_t *colors, int count, int x, int y) {
+    // The columns of the row on the screen, each cell as draw_cell puts it.
+    int from = x < 0 ? -x : 0;
+    int to = screen_columns - x < count ? screen_columns - x : count;
+    for (int i = from; i < to; i++) {
+        int index = y * screen_columns + x + i;
+        if (index < 0 || index >= screen_cells) continue;
+        text_cell &c = gs.cells[index];
+        c.char_index = chars[i];
+        c.bg = static_cast<uint8_t>((colors[i] >> 4) & 15);
+        c.fg = static_cast<uint8_t>(colors[i] & 15);
+    }
+}
+
 void draw_cell_at(int color, int character, int index, int char_offset, int color_offset) {
     put(index, character, char_offset, color_offset + ((color >> 4) & 15),
         color_offset + (color & 15));
@@ -187,6 +201,19 @@ void warp_pointer_to_cell(int x, int y) {
     if (gs.render.warp_pointer) gs.render.warp_pointer(gs, x * 8 + 4, y * glyph_height + 7);
 }
 
+namespace {
+
+// A small dot of inverted pixels, 12 x 8 with its corners cut, in whole
+// groups of four columns so that the handheld's halved frame keeps it.
+void draw_recording_mark(renderer &r) {
+    constexpr int x = frame_width - 16, y = 4;
+    r.invert_rect(gs, x + 4, y, 4, 2);
+    r.invert_rect(gs, x, y + 2, 12, 4);
+    r.invert_rect(gs, x + 4, y + 6, 4, 2);
+}
+
+} // namespace
+
 int cursor_color(const text_cell &cell, int mode) {
     int c;
     if (glyph_is_solid(cell.char_index))
@@ -224,6 +251,7 @@ void present_screen() {
         py = py / h * h;
         r.invert_rect(gs, px, py, std::min(w, frame_width - px), std::min(h, frame_height - py));
     }
+    if (gs.recording_mark && r.invert_rect) draw_recording_mark(r);
     if (r.flip_frame) r.flip_frame(gs);
 }
 

@@ -54,6 +54,7 @@ input_event translate(const SDL_Event &e) {
         out.x = e.resize.w;
         out.y = e.resize.h;
         break;
+    case SDL_VIDEOEXPOSE: out.type = input_event_type::exposed; break;
     case SDL_ACTIVEEVENT:
         out.type = input_event_type::activity;
         out.gain = e.active.gain;

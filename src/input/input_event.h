@@ -19,6 +19,7 @@ enum class input_event_type {
     quit,
     resize,
     activity,
+    exposed, // the window's contents were lost and must be shown again
 };
 
 // Window activity bits.

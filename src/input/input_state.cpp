@@ -240,6 +240,9 @@ int handle_event(const input_event &e, uint32_t now) {
             (e.activity & (activity_input_focus | activity_visible)))
             focus_pause();
         return 1;
+    case input_event_type::exposed:
+        if (services.frame_lost) services.frame_lost();
+        return 1;
     case input_event_type::none: return 0;
     }
     return 0;

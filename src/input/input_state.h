@@ -83,7 +83,7 @@ int repeat_step(uint32_t now);
 
 int read_key(int kind);
 // The features that keep a key of their own.
-enum reserved_slot { reserved_reload, reserved_help, reserved_slot_count };
+enum reserved_slot { reserved_reload, reserved_help, reserved_record, reserved_slot_count };
 // 0 reserves no key for the slot. Reserving the key a slot already holds
 // keeps a press not yet taken.
 void reserve_key(int code, reserved_slot slot = reserved_reload);

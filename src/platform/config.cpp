@@ -68,6 +68,8 @@ config_record make_defaults() {
     std::strcpy(c.backup_ext, ".vtl");
     c.mask_midchars = 1;
     c.automation.reload_key = 8;
+    c.automation.record_key = 6;
+    c.automation.record_limit = 64;
     c.automation.help_key = 1;
     return c;
 }

@@ -29,6 +29,11 @@ struct automation_settings {
     // (on the title screen), and the function key that reloads it in play.
     int32_t reload_on_change;
     int32_t reload_key; // 1..12 for F1..F12
+    // Recording play as an animated picture: the function key that starts
+    // and stops it (0: none, and the world sees the key) and the largest
+    // file it may write, in MB.
+    int32_t record_key;
+    int32_t record_limit;
     // The function key that opens the help viewer; 0 leaves it to the world.
     int32_t help_key; // 0, or 1..12 for F1..F12
     bool operator==(const automation_settings &) const = default;

@@ -251,6 +251,13 @@ void set_reload_key(config_record &c, const char *, const char *v, const char *)
     int32_t n = number(v);
     if (n >= 1 && n <= 12) c.automation.reload_key = n;
 }
+void set_record_key(config_record &c, const char *, const char *v, const char *) {
+    int32_t n = number(v);
+    if (n >= 0 && n <= 12) c.automation.record_key = n;
+}
+void set_record_limit(config_record &c, const char *, const char *v, const char *) {
+    c.automation.record_limit = std::clamp<int32_t>(number(v), 1, 4096);
+}
 TEXT_FIELD(set_audio_capture, automation.audio_capture)
 void set_help_key(config_record &c, const char *, const char *v, const char *) {
     int n = function_key_setting(v);
@@ -263,6 +270,8 @@ constexpr config_key automation_table[] = {
     {"help_key", set_help_key},
     {"input_script", set_input_script},
     {"random_seed", set_random_seed},
+    {"record_key", set_record_key},
+    {"record_limit", set_record_limit},
     {"reload_key", set_reload_key},
     {"reload_on_change", set_reload_on_change},
 };

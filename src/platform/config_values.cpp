@@ -83,6 +83,8 @@ constexpr value_rule rules[] = {
     {"help_key", value_kind::function_key},
     {"input_script", value_kind::text},
     {"random_seed", value_kind::seed},
+    {"record_key", value_kind::range, 0, 12},
+    {"record_limit", value_kind::range, 1, 4096},
     {"reload_key", value_kind::range, 1, 12},
     {"reload_on_change", value_kind::flag},
 };

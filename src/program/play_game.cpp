@@ -18,6 +18,7 @@
 #include "input/input_state.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "program/recording.h"
 #include "program/source_reload.h"
 #include "program/startup.h"
 #include "robots/messages.h"
@@ -132,6 +133,15 @@ after_key play_key(world &w, int key, int &fade_in) {
     return after_key::go_on;
 }
 
+// The keys go back to the world and a recording ends with play.
+void leave_play() {
+    stop_recording(nullptr);
+    reserve_key(0);
+    reserve_key(0, reserved_record);
+    pop_context();
+    fade_out_gradual();
+}
+
 } // namespace
 
 bool saving_allowed(const world &w) {
@@ -147,38 +157,34 @@ bool saving_allowed(const world &w) {
 void play_game(world &w, int fade_in) {
     push_context(play_help_context);
     reserve_reload_key(w, curr_file);
+    reserve_record_key(w);
     for (;;) {
         if (!w.active_board) break;
         warp_pointer_to_player(w);
         reserve_help_key(w.config);
-        int key = 0;
-        if (game_cycle(w, 1, fade_in) != 0) {
-            update_events();
-        } else {
-            update_events();
-            if (take_reserved_key()) {
-                reload_in_play(w, curr_file);
-                continue;
-            }
-            if (offer_help(help_play_screen)) continue;
-            key = read_key(1);
-            if (key != 0) {
-                send_key_label(w);
-                after_key next = play_key(w, key, fade_in);
-                if (next == after_key::restore_failed) break;
-                if (next == after_key::quit) {
-                    reserve_key(0);
-                    pop_context();
-                    fade_out_gradual();
-                    clear_notes();
-                    return;
-                }
+        bool transferred = game_cycle(w, 1, fade_in) != 0;
+        record_cycle(w);
+        update_events();
+        take_record_key(w);
+        if (transferred) continue;
+        if (take_reserved_key()) {
+            reload_in_play(w, curr_file);
+            continue;
+        }
+        if (offer_help(help_play_screen)) continue;
+        int key = read_key(1);
+        if (key != 0) {
+            send_key_label(w);
+            after_key next = play_key(w, key, fade_in);
+            if (next == after_key::restore_failed) break;
+            if (next == after_key::quit) {
+                leave_play();
+                clear_notes();
+                return;
             }
         }
     }
-    reserve_key(0);
-    pop_context();
-    fade_out_gradual();
+    leave_play();
 }
 
 } // namespace vtl

@@ -21,6 +21,7 @@
 #include "input/event_pump.h"
 #include "input/input_event.h"
 #include "input/keycodes.h"
+#include "program/recording.h"
 #include "program/startup.h"
 #include "world/board_dump.h"
 
@@ -413,6 +414,24 @@ int run_copy(const script_op &op) {
     return 0;
 }
 
+// Starting a recording names its file (none: the next free name, as the
+// record key picks it); "stop" ends it.
+int run_record(const script_op &op) {
+    if (op.numbers.empty()) {
+        stop_recording(game);
+        return 0;
+    }
+    errno = 0;
+    if (!start_recording(game, op.text.empty() ? nullptr : op.text.c_str())) {
+        int saved = errno;
+        std::fprintf(stderr, "vantorel: script line %d: cannot record: %s\n", op.line,
+                     saved == ENOTSUP ? "recording is not available in this build"
+                     : saved == EINVAL ? "not a regular file"
+                                       : std::strerror(saved));
+    }
+    return 0;
+}
+
 // ---- Parsers needing ranges
 
 bool parse_wait(const std::string &a, script_op &op, std::string &e) {
@@ -456,6 +475,12 @@ bool parse_copy(const std::string &args, script_op &op, std::string &error) {
     return true;
 }
 
+bool parse_record(const std::string &args, script_op &op, std::string &error) {
+    if (args == "stop") return true;
+    op.numbers = {1};
+    return args.empty() || parse_file(args, op, error);
+}
+
 bool parse_random_play(const std::string &a, script_op &op, std::string &e) {
     return parse_numbers(a, op, e, {{0, INT_MAX}, {0, INT_MAX}}, "a number of polls and a seed");
 }
@@ -485,6 +510,7 @@ constexpr script_command commands[] = {
     {"counters", "counters FILE", parse_file, run_counters},
     {"robots", "robots FILE", parse_file, run_robots},
     {"copy", "copy FROM TO", parse_copy, run_copy},
+    {"record", "record [FILE | stop]", parse_record, run_record},
     {"quit", "quit", parse_nothing, run_quit},
 };
 

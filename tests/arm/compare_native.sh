@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs the same worlds, scripts and seeds through the native player and the
 # ARM one (under the emulator) and compares everything they wrote, byte for
-# byte: text screens, screenshots, the handheld back end's framebuffer, the
-# board, counters and robots dumps, worlds built by each toolkit and sound
+# byte: text screens, screenshots, the handheld back end's framebuffer, a
+# recording of play, the board, counters and robots dumps, worlds built by each toolkit and sound
 # rendered by each. Ogg decoding is left out: the ARM decoder rounds
 # differently (by one in about a hundred samples) and the sound tests cover
 # it on both.
@@ -58,6 +58,7 @@ wait 5
 screen title.screen
 tap p
 wait 20
+record play.gif
 press right
 wait 12
 release right
@@ -74,6 +75,7 @@ framebuffer play-fb.png
 board play.board
 counters play.counters
 robots play.robots
+record stop
 quit
 EOF
 cp "$T/play.txt" "$T/native/"
@@ -82,7 +84,7 @@ for world in "$T"/native/*.vtl; do
     name=$(basename "$world" .vtl)
     for output in gp2x desktop; do
         each "\$PLAYER headless=1 random_seed=7 video_output=$output startup_file=$name.vtl input_script=play.txt"
-        for f in title.screen play.screen play.png play-fb.png play.board play.counters play.robots; do
+        for f in title.screen play.screen play.png play-fb.png play.board play.counters play.robots play.gif; do
             mv "$T/native/$f" "$T/native/$name-$output-$f"
             mv "$T/arm/$f" "$T/arm/$name-$output-$f"
             same "$name-$output-$f"

@@ -3,9 +3,12 @@
 // logs must equal the native NAME.png pixel for pixel. The first page plays
 // save_run.txt (which quicksaves); the page is then loaded again, in the
 // same browser, to play load_run.txt, which quickloads: so the second
-// picture also shows the save outlived the reload. Last the page's open
-// button is given NATIVE_DIR/example.vtl, and that world, started from the
-// browser's storage, plays open_run.txt.
+// picture also shows the save outlived the reload. The page's export
+// button must then give the bytes of the native quicksave (NATIVE_DIR/
+// SAVED.sav), and in a browser profile of its own, that native save, put in
+// through the import button, must quickload to the same picture. Last the
+// open button is given NATIVE_DIR/example.vtl, and that world, started from
+// the browser's storage, plays open_run.txt.
 //
 //   node browser_check.js PUPPETEER_DIR PAGE_DIR SCRIPT_DIR NATIVE_DIR
 'use strict';
@@ -98,11 +101,39 @@ async function play(page, base, script, query = '') {
 // The page's own way in: the file picker of its open button, after which
 // the page starts again with the world.
 async function openWorld(page, base, file) {
-  await page.goto(base + '/vantorel.html');
-  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun);
+  await openPage(page, base);
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
   await Promise.all([page.waitForNavigation(), chooser.accept([file])]);
   if (!/[?&]world=example\.vtl$/.test(page.url())) fail('opening a world led to ' + page.url());
+}
+
+// The page opened without a script: The Hollows playing for a person.
+async function openPage(page, base) {
+  await page.goto(base + '/vantorel.html');
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun);
+}
+
+async function exportSave(page, base, into) {
+  await openPage(page, base);
+  fs.mkdirSync(into, { recursive: true });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: into });
+  await page.click('#export');
+  for (let i = 0; i < 200 && !fs.readdirSync(into).some((f) => /\.sav$/i.test(f)); i++)
+    await new Promise((r) => setTimeout(r, 50));
+  const saved = fs.readdirSync(into).filter((f) => /\.sav$/i.test(f));
+  if (saved.length !== 1) fail('the export gave ' + JSON.stringify(fs.readdirSync(into)));
+  const native = fs.readFileSync(path.join(nativeDir, 'SAVED.sav'));
+  if (!native.equals(fs.readFileSync(path.join(into, saved[0]))))
+    fail('the exported ' + saved[0] + ' differs from the native quicksave');
+  console.log('web test: export: ' + saved[0] + ' has the native quicksave\'s ' + native.length + ' bytes');
+}
+
+async function importSave(page, base, file) {
+  await openPage(page, base);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#import')]);
+  await chooser.accept([file]);
+  await page.waitForFunction(() => /^Imported/.test(document.getElementById('status').textContent));
 }
 
 function compare(name, snap) {
@@ -138,6 +169,15 @@ function compare(name, snap) {
     await page.evaluateOnNewDocument(listen);
     compare('save', (await play(page, base, 'save_run.txt')).save);
     compare('load', (await play(page, base, 'load_run.txt')).load);
+    await exportSave(page, base, path.join(nativeDir, 'download'));
+    const fresh = await browser.createBrowserContext();
+    const other = await fresh.newPage();
+    await other.evaluateOnNewDocument(listen);
+    await importSave(other, base, path.join(nativeDir, 'SAVED.sav'));
+    const imported = (await play(other, base, 'load_run.txt')).load;
+    console.log('web test: import: the native quicksave, imported into an empty profile:');
+    compare('load', imported);
+    await fresh.close();
     await openWorld(page, base, path.join(nativeDir, 'example.vtl'));
     compare('open', (await play(page, base, 'open_run.txt', '&world=example.vtl')).open);
   } finally {
