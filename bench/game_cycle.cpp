@@ -5,7 +5,8 @@
 // projectiles, fire, conveyors, transports, guns, pushers, moving walls.
 // Beside it the board update alone. Prints cycles per second of both; the
 // starting board is put back every 100 cycles outside the timing, so that
-// every measurement sees a board about as busy as the first.
+// every measurement sees a board about as busy as the first. The board is
+// built by bench/heavy/heavy_board.cpp, which heavy_cycles shares.
 //
 //   ./build/bench_game_cycle                      the benchmark table
 //   ./build/bench_game_cycle --cycles N           N cycles, then N board
@@ -15,22 +16,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "counters/counters.h"
-#include "display/palette.h"
-#include "display/text_screen.h"
-#include "display/video.h"
 #include "engine/board_update.h"
 #include "engine/player.h"
-#include "platform/config.h"
-#include "platform/platform.h"
-#include "platform/random.h"
+#include "heavy/heavy_board.h"
 #include "robots/messages.h"
-#include "things/things.h"
-#include "world/world.h"
-#include "world/world_text.h"
 
 namespace {
 
@@ -39,193 +31,25 @@ using namespace vtl;
 // The directory of the benchmark program, where the build put the resources.
 std::string program_dir = ".";
 
-constexpr int board_w = 200, board_h = 100, robot_total = 255, robots_in_view = 120;
-constexpr int player_x = board_w / 2, player_y = board_h / 2;
 constexpr int cycles_per_restore = 100;
 
-struct placement {
-    int id, count, param;
-};
-
-// 2,000 active things in all.
-constexpr placement active_mix[] = {
-    {thing_goblin, 200, 0xC0},      {thing_ghost, 120, 0x04},      {thing_snake, 120, 0x31},
-    {thing_spider, 120, 0x00},      {thing_bear, 80, 0x03},        {thing_runner, 80, 0x01},
-    {thing_thief, 50, 0x03},        {thing_bear_cub, 50, 0x05},    {thing_eye, 40, 0x02},
-    {thing_spitting_tiger, 40, 0x22}, {thing_dragon, 30, 0x05},    {thing_fish, 20, 0x00},
-    {thing_bullet, 200, 0x06},      {thing_missile, 80, 0x02},     {thing_seeker, 80, 0x7F},
-    {thing_fire, 200, 0x00},        {thing_cw_rotate, 80, 0x00},   {thing_ccw_rotate, 80, 0x00},
-    {thing_transport, 80, 0x02},    {thing_lazer_gun, 40, 0x22},   {thing_bullet_gun, 40, 0x07},
-    {thing_spinning_gun, 20, 0x07}, {thing_pusher, 60, 0x02},      {thing_e_moving_wall, 30, 0x00},
-    {thing_energizer, 30, 0x00},    {thing_lava, 30, 0x00},
-};
-static_assert([] {
-    int n = 0;
-    for (const placement &p : active_mix) n += p.count;
-    return n;
-}() == 2000);
-
-// Each robot walks until it has taken a few steps or meets something, then
-// turns; every turn it counts its steps and a board total, compares them
-// with counters and waits a cycle.
-const char *const robot_program = R"(   : "start"
-   walk randnb
-   : "loop"
-   inc "local1" 1
-   inc "steps" 1
-   if "local1" > "turnat" then "turn"
-   if blocked flow then "turn"
-   set "last" "local1"
-   wait 1
-   goto "loop"
-   : "turn"
-   set "local1" 0
-   walk randnb
-   goto "loop"
-   : "thud"
-   walk randnb
-   goto "loop"
-)";
-
-// The board source: floor, the player and one robot; everything else is
-// placed afterwards (a map names each robot number once).
-std::string heavy_source() {
-    std::string map(board_h * (board_w + 1), '.');
-    for (int y = 0; y < board_h; y++) map[y * (board_w + 1) + board_w] = '\n';
-    map[player_y * (board_w + 1) + player_x] = '@';
-    map[(player_y - 3) * (board_w + 1) + player_x - 3] = 'R';
-    return "world \"heavy\"\nboard 0 \"heavy\"\n size 200 100\n view 0 0 80 25\n legend\n"
-           "  . = Floor 7\n  @ = Player 0x1b 0 / Floor 7\n  R = Robot 15 1 / Floor 7\n end\n map\n" +
-           map + " robot 1\n  name \"r\"\n  source\n" + robot_program + "  endsource\n end\nend\n";
-}
-
-struct heavy_world {
-    std::unique_ptr<world_source> source = std::make_unique<world_source>();
-    world &w = source->w;
-    bool ok = false;
-
-    heavy_world() {
-        text_options options;
-        options.resource_dir = program_dir.c_str();
-        std::string message;
-        if (parse_world_text(heavy_source(), "heavy", ".", *source, options, message) != 0) {
-            std::fprintf(stderr, "bench: %s\n", message.c_str());
-            return;
-        }
-        board &b = *w.boards[0];
-        w.active_board = &b;
-        w.active_board_id = 0;
-        std::mt19937 pick(20270103);
-        add_robots(b, pick);
-        place_things(b, pick);
-        w.loaded = 1;
-        w.commands = 40;
-        w.speed = 1;
-        w.builtin_messages_on = 1;
-        w.cell_marks.assign(static_cast<size_t>(b.width) * b.height, 0);
-        w.cell_marks_size = static_cast<int32_t>(w.cell_marks.size());
-        w.player_x = player_x;
-        w.player_y = player_y;
-        for (int i = 0; i < thing_total; i++) w.thing_damage[i] = 0;
-        counter_set(w, "LIVES", 3, 0);
-        counter_set(w, "HEALTH", 100, 0);
-        counter_set(w, "turnat", 6, 0);
-        install_counter_hooks(w);
-        random_set_seed(12345);
-        ok = true;
-    }
-
-    // A free floor cell: within the board window round the player when
-    // near, anywhere off the walls otherwise.
-    static int free_cell(const board &b, std::mt19937 &pick, bool near) {
-        for (;;) {
-            int x = near ? player_x - 38 + static_cast<int>(pick() % 76) : 1 + static_cast<int>(pick() % (board_w - 2));
-            int y = near ? player_y - 11 + static_cast<int>(pick() % 22) : 1 + static_cast<int>(pick() % (board_h - 2));
-            int at = x + y * board_w;
-            if (b.id_plane[at] == thing_floor) return at;
-        }
-    }
-
-    // Robots 2..255 as copies of robot 1 (each with its own walk), the first
-    // ones in view.
-    void add_robots(board &b, std::mt19937 &pick) {
-        if (b.robots.empty()) b.robots.push_back(nullptr);
-        b.robots[0] = &w.world_robot;
-        b.robots.resize(robot_total + 1, nullptr);
-        robot &first = *b.robots[1];
-        for (int placed = 2; placed <= robot_total; placed++) {
-            int at = free_cell(b, pick, placed <= robots_in_view);
-            robot *r = new robot(first);
-            std::snprintf(r->name, sizeof r->name, "r%d", placed);
-            r->pos_x = at % b.width;
-            r->pos_y = at / b.width;
-            b.robots[placed] = r;
-            b.id_plane[at] = thing_robot;
-            b.color_plane[at] = static_cast<uint8_t>(9 + placed % 7);
-            b.param_plane[at] = static_cast<uint8_t>(placed);
-        }
-        b.robot_count = b.robot_capacity = robot_total;
-        b.robots_by_name.clear();
-        for (int i = 1; i <= robot_total; i++) {
-            label_scan(*b.robots[i]);
-            b.robots_by_name.push_back(b.robots[i]);
-        }
-        b.named_robot_count = robot_total;
-        sort_robots_by_name(b);
-    }
-
-    void place_things(board &b, std::mt19937 &pick) {
-        for (const placement &p : active_mix)
-            for (int i = 0; i < p.count; i++) {
-                int at = free_cell(b, pick, i % 8 == 0);
-                b.id_plane[at] = static_cast<uint8_t>(p.id);
-                b.param_plane[at] = static_cast<uint8_t>(p.param);
-                b.color_plane[at] = static_cast<uint8_t>(1 + pick() % 15);
-            }
-    }
-};
-
-// Counts of what the board holds, printed once so that a reader can see
-// the board is as busy as it says.
-int count_active(const board &b) {
-    int n = 0;
-    for (int i = 0; i < b.width * b.height; i++)
-        n += thing_has(b.id_plane[i], prop_active) && b.id_plane[i] != thing_robot;
-    return n;
-}
-
-bool start_display() {
-    static config_record config;
-    static bool started = false;
-    if (started) return true;
-    config_defaults(config);
-    config.automation.headless = 1;
-    std::strcpy(config.video_output, "gp2x");
-    platform_init(config);
-    if (!start_video(config)) return false;
-    fade_in_instant();
-    set_cursor_shape(cursor_hidden);
-    started = true;
-    return true;
-}
-
 void BM_game_cycle_heavy(benchmark::State &state) {
-    if (!start_display()) {
+    if (!start_heavy_display()) {
         state.SkipWithError("no video");
         return;
     }
-    auto h = std::make_unique<heavy_world>();
+    auto h = std::make_unique<heavy_world>(program_dir);
     if (!h->ok) {
         state.SkipWithError("the heavy board did not build");
         return;
     }
-    state.counters["active_things"] = count_active(*h->w.active_board);
+    state.counters["active_things"] = heavy_active_things(*h->w.active_board);
     int fade = 0, since = 0;
     for (auto _ : state) {
         game_cycle(h->w, 1, fade);
         if (++since == cycles_per_restore) {
             state.PauseTiming();
-            h = std::make_unique<heavy_world>();
+            h = std::make_unique<heavy_world>(program_dir);
             since = 0;
             state.ResumeTiming();
         }
@@ -235,7 +59,7 @@ void BM_game_cycle_heavy(benchmark::State &state) {
 }
 
 void BM_board_update_heavy(benchmark::State &state) {
-    auto h = std::make_unique<heavy_world>();
+    auto h = std::make_unique<heavy_world>(program_dir);
     if (!h->ok) {
         state.SkipWithError("the heavy board did not build");
         return;
@@ -245,7 +69,7 @@ void BM_board_update_heavy(benchmark::State &state) {
         board_update(h->w);
         if (++since == cycles_per_restore) {
             state.PauseTiming();
-            h = std::make_unique<heavy_world>();
+            h = std::make_unique<heavy_world>(program_dir);
             since = 0;
             state.ResumeTiming();
         }
@@ -259,15 +83,15 @@ BENCHMARK(BM_board_update_heavy)->Unit(benchmark::kMicrosecond);
 
 // A fixed number of each, for instruction counts under callgrind.
 int run_cycles(int n) {
-    if (!start_display()) return 1;
-    heavy_world h;
+    if (!start_heavy_display()) return 1;
+    heavy_world h(program_dir);
     if (!h.ok) return 1;
     int fade = 0;
     for (int i = 0; i < n; i++) game_cycle(h.w, 1, fade);
-    heavy_world other;
+    heavy_world other(program_dir);
     for (int i = 0; i < n; i++) board_update(other.w);
-    std::printf("%d game cycles and %d board updates; %d active things at the start, %d left; counter steps %d\n",
-                n, n, count_active(*heavy_world().w.active_board), count_active(*h.w.active_board),
+    std::printf("%d game cycles and %d board updates; %d active things at the start, %d left; counter steps %d\n", n,
+                n, heavy_active_things(*heavy_world(program_dir).w.active_board), heavy_active_things(*h.w.active_board),
                 counter_get(h.w, "steps", 0));
     return 0;
 }

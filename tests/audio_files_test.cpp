@@ -7,7 +7,7 @@
 #include <cstring>
 #include <tremor/ivorbisfile.h>
 
-#include "audio/ima_adpcm.h"
+#include "audio/adpcm.h"
 #include "audio/module_stream.h"
 #include "audio/mixer.h"
 #include "audio/wav_stream.h"
@@ -232,15 +232,19 @@ TEST_F(files_test, CompressedWavPlaysThroughTheFallback) {
     EXPECT_GT(ms.samples.size(), 2u * 5000);
 }
 
-// Our own IMA ADPCM decoder (the browser's, where the platform library has
-// no WAV loader) gives what the platform's loader gives, sample for sample,
-// in mono and stereo, a trailing part-block dropped by both.
-TEST_F(files_test, OwnImaDecoderMatchesThePlatformLoader) {
+// Our own ADPCM decoders (the browser's, where the platform library has no
+// WAV loader) give what the platform's loader gives, sample for sample, in
+// both encodings, mono and stereo, a trailing part-block dropped by both.
+TEST_F(files_test, OwnAdpcmDecodersMatchThePlatformLoader) {
     if (!have_tool("sox")) GTEST_SKIP() << "sox is not installed (scripts/packages.txt lists it)";
-    ASSERT_EQ(std::system("sox -q -n -r 22050 -c 1 -e ima-adpcm mono.wav synth 0.3 sine 300 vol 0.9 "
-                          "&& sox -q -n -r 11025 -c 2 -e ima-adpcm stereo.wav synth 0.3 sine 200 square 700"),
-              0);
-    for (const char *name : {"mono.wav", "stereo.wav"}) {
+    const char *makes[] = {
+        "sox -q -n -r 22050 -c 1 -e ima-adpcm ima1.wav synth 0.3 sine 300 vol 0.9",
+        "sox -q -n -r 11025 -c 2 -e ima-adpcm ima2.wav synth 0.3 sine 200 square 700",
+        "sox -q -n -r 22050 -c 1 -e ms-adpcm ms1.wav synth 0.3 sine 300 vol 0.9",
+        "sox -q -n -r 11025 -c 2 -e ms-adpcm ms2.wav synth 0.3 sine 200 square 700",
+    };
+    for (const char *make : makes) ASSERT_EQ(std::system(make), 0) << make;
+    for (const char *name : {"ima1.wav", "ima2.wav", "ms1.wav", "ms2.wav"}) {
         std::vector<uint8_t> file = read_file(name);
         const uint8_t *fmt = nullptr, *data = nullptr;
         uint64_t data_length = 0;
@@ -253,14 +257,14 @@ TEST_F(files_test, OwnImaDecoderMatchesThePlatformLoader) {
         ASSERT_TRUE(fmt && data) << name;
         wav_sound platform, own;
         ASSERT_EQ(parse_wav(file, platform), 0) << name;
-        ASSERT_EQ(decode_ima_adpcm(fmt, data, data_length, own), 0) << name;
+        ASSERT_EQ(decode_adpcm(fmt, data, data_length, own), 0) << name;
         EXPECT_EQ(own.channels, platform.channels) << name;
         EXPECT_EQ(own.rate, platform.rate) << name;
         ASSERT_GT(own.samples.size(), 3000u) << name;
         EXPECT_EQ(own.samples, platform.samples) << name;
         uint32_t block = fmt[12] | fmt[13] << 8;
         wav_sound cut;
-        ASSERT_EQ(decode_ima_adpcm(fmt, data, data_length / block * block - 1, cut), 0) << name;
+        ASSERT_EQ(decode_adpcm(fmt, data, data_length / block * block - 1, cut), 0) << name;
         EXPECT_EQ(cut.samples.size(), own.samples.size() - (fmt[18] | fmt[19] << 8) * own.channels) << name;
     }
 }

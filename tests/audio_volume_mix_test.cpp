@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "audio/audio.h"
@@ -28,18 +29,36 @@ struct sound_model {
     int channels;
     uint32_t rate;
     int volume; // 0..255, as a robot gives it
+    // Where the volume changes while the sound plays: the volume of each
+    // frame (counted from the four silent ones) decoded after the first.
+    std::vector<int> volume_of_frame;
+
+    bool copy() const { return rate == 44100; }
+    uint64_t step() const { return copy() ? one : (uint64_t(rate) << fraction_bits) / 44100; }
 
     int32_t at(int64_t frame, int channel) const {
         int64_t k = frame - 4;
         int64_t count = static_cast<int64_t>(samples.size()) / channels;
         if (k < 0 || k >= count) return 0;
-        int32_t gain = volume * 256 / 255;
+        int v = frame < static_cast<int64_t>(volume_of_frame.size()) ? volume_of_frame[frame] : volume;
+        int32_t gain = v * 256 / 255;
         return samples[k * channels + channel] * gain / 256;
     }
 
+    // A block of `frames` output frames is mixed at `v`: the frames it
+    // decodes take that volume, as the mixer's position walks them.
+    void block_at(int frames, int v, uint64_t &read, int64_t &decoded) {
+        uint64_t start = copy() ? one : read;
+        uint64_t end = start + static_cast<uint64_t>(frames) * step();
+        int64_t fresh = static_cast<int64_t>(end >> fraction_bits) - 1;
+        volume_of_frame.resize(decoded + fresh, v);
+        decoded += fresh;
+        read = end - (static_cast<uint64_t>(fresh) << fraction_bits);
+    }
+
     int32_t output(int64_t n, int channel, int mode) const {
-        const bool copy = rate == 44100;
-        const uint64_t step = copy ? one : (uint64_t(rate) << fraction_bits) / 44100;
+        const bool copy = this->copy();
+        const uint64_t step = this->step();
         uint64_t pos = one + n * step;
         int64_t i = static_cast<int64_t>(pos >> fraction_bits);
         int32_t t = static_cast<int32_t>(pos & (one - 1));
@@ -78,12 +97,12 @@ TEST_P(VolumeMix, EverySampleIsTheScaledSoundsSumClipped) {
     stop_audio();
     start_audio(config);
     const std::vector<sound_model> sounds = {
-        {noise(2 * 3000, 1), 2, 44100, 200}, // one for one, stereo
-        {noise(1500, 2), 1, 22050, 77},      // resampled, mono
-        {noise(2 * 900, 3), 2, 11025, 255},  // full volume (no scaling)
-        {noise(700, 4), 1, 8363, 131},
-        {noise(2 * 2000, 5), 2, 32000, 10},
-        {noise(2500, 6), 1, 44100, 254},
+        {noise(2 * 3000, 1), 2, 44100, 200, {}}, // one for one, stereo
+        {noise(1500, 2), 1, 22050, 77, {}},      // resampled, mono
+        {noise(2 * 900, 3), 2, 11025, 255, {}},  // full volume (no scaling)
+        {noise(700, 4), 1, 8363, 131, {}},
+        {noise(2 * 2000, 5), 2, 32000, 10, {}},
+        {noise(2500, 6), 1, 44100, 254, {}},
     };
     const int streams_before = audio_stream_count(); // the speaker's
     for (size_t i = 0; i < sounds.size(); i++) {
@@ -111,6 +130,50 @@ TEST_P(VolumeMix, EverySampleIsTheScaledSoundsSumClipped) {
         }
     EXPECT_GT(clipped, 100); // the clipping was exercised
     EXPECT_EQ(audio_stream_count(), streams_before); // every sound ended and was closed
+}
+
+// The volume changes before every block, and blocks are of every length
+// up to the mixer's: each frame keeps the volume of the block that decoded
+// it, including the frames carried over to the next block.
+TEST_P(VolumeMix, AVolumeChangedBetweenBlocksTakesEffectFromTheFramesDecodedNext) {
+    const int mode = GetParam();
+    config_record config = audio_config();
+    config.resample_mode = mode;
+    stop_audio();
+    start_audio(config);
+    std::vector<sound_model> sounds = {
+        {noise(2 * 6000, 11), 2, 44100, 255, {}},
+        {noise(3000, 12), 1, 22050, 255, {}},
+        {noise(2 * 1500, 13), 2, 11025, 255, {}},
+    };
+    std::vector<sound_stream *> streams;
+    for (size_t i = 0; i < sounds.size(); i++) {
+        std::string name = "c" + std::to_string(i) + ".wav";
+        write_file(name, wav_image(sounds[i].rate, sounds[i].channels, 16, sounds[i].samples));
+        sound_stream *s = nullptr;
+        ASSERT_TRUE(open_stream(name.c_str(), 0, 255, 0, &s)) << name;
+        streams.push_back(s);
+    }
+    std::vector<uint64_t> read(sounds.size(), one);
+    std::vector<int64_t> decoded(sounds.size(), 4);
+    const int lengths[] = {128, 3, 1, 2, 60, 7, 128, 5, 4, 100};
+    std::vector<int16_t> out;
+    for (int b = 0; b < 40; b++) {
+        int frames = lengths[b % 10], volume = 255 - 37 * (b % 7);
+        {
+            std::lock_guard<std::mutex> hold(audio_state.audio_lock);
+            for (sound_stream *s : streams) s->ops->set_stream_volume(s, volume);
+        }
+        for (size_t i = 0; i < sounds.size(); i++) sounds[i].block_at(frames, volume, read[i], decoded[i]);
+        std::vector<int16_t> block = render(frames);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    for (size_t n = 0; n < out.size() / 2; n++)
+        for (int c = 0; c < 2; c++) {
+            int64_t sum = 0;
+            for (const sound_model &s : sounds) sum += s.output(static_cast<int64_t>(n), c, mode);
+            ASSERT_EQ(out[2 * n + c], std::clamp<int64_t>(sum, -32768, 32767)) << "frame " << n << " channel " << c;
+        }
 }
 
 std::string mode_name(const ::testing::TestParamInfo<int> &info) {

@@ -1,6 +1,7 @@
 // The board window and its overlay: which look each window cell shows, where
 // the overlay is read from, and the walk over the window.
 #include <memory>
+#include <vector>
 
 #include "engine/board_draw.h"
 #include "display/board_window.h"
@@ -100,6 +101,42 @@ TEST_F(board_window_test, HiddenOverlayAndBoardEdges) {
     view.overlay_mode = 1;
     draw_board_view(view, 0, 0);
     EXPECT_EQ(screen(5, 2).char_index, 100);
+}
+
+// The row walk (looks fetched a row at a time) draws exactly what the cell
+// walk draws: same cells, same overlay positions, same edges left alone.
+void own_row(const void *, int offset, int count, uint8_t *chars, uint8_t *colors) {
+    for (int i = 0; i < count; i++) {
+        chars[i] = static_cast<uint8_t>(own_char(nullptr, offset + i));
+        colors[i] = static_cast<uint8_t>(own_color(nullptr, offset + i));
+    }
+}
+
+TEST_F(board_window_test, RowWalkDrawsWhatTheCellWalkDraws) {
+    struct walk_case {
+        int first_x, first_y, view_width, overlay_mode, view_x = 5;
+    } cases[] = {
+        {3, 2, 4, 1},      {3, 2, 4, 2},      {0, 0, 4, 65},    {8, 4, 4, 1},  {-2, -1, 4, 1},
+        {5, 3, 8, 2},      {-3, 0, 16, 1},    {9, 5, 4, 129},   {12, 0, 4, 1}, {0, 7, 4, 1},
+        {0, 0, 10, 1, 76}, {0, 0, 10, 2, -3}, // rows running off the screen's sides
+    };
+    for (const walk_case &k : cases) {
+        view.view_width = k.view_width;
+        view.view_x = k.view_x;
+        view.overlay_mode = k.overlay_mode;
+        std::vector<text_cell> drawn[2];
+        for (int walk = 0; walk < 2; walk++) {
+            for (auto &c : gs.cells) c = {7, 7, 7};
+            view.row_looks = walk ? own_row : nullptr;
+            draw_board_view(view, k.first_x, k.first_y);
+            drawn[walk].assign(std::begin(gs.cells), std::end(gs.cells));
+        }
+        for (size_t i = 0; i < drawn[0].size(); i++) {
+            const text_cell &a = drawn[0][i], &b = drawn[1][i];
+            ASSERT_TRUE(a.char_index == b.char_index && a.bg == b.bg && a.fg == b.fg)
+                << "first " << k.first_x << "," << k.first_y << " mode " << k.overlay_mode << " cell " << i;
+        }
+    }
 }
 
 // The same walk over a real board record and the engine's cell appearance.

@@ -1,7 +1,8 @@
 // Recording play as an animated GIF: a scripted recording decoded with
 // giflib frame by frame against the screenshots of the same cycles, the
 // size limit, the mark that only the window shows, the record key and where
-// the files go; and the recorder's own timing.
+// the files go, a recorded run going as an unrecorded one; and the
+// recorder's own timing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -356,6 +357,28 @@ TEST(Recording, AnInstalledWorldsRecordingsGoToTheUsersFolder) {
     ASSERT_EQ(run.status, 0) << run.errors();
     EXPECT_FALSE(run.exists("record0.gif"));
     EXPECT_TRUE(read_gif(data / "vantorel" / "w" / "record0.gif").ok);
+}
+
+// The bundled world under random play: recording changes nothing the world
+// can see, so the board, the counters and the robots end the same.
+TEST(Recording, ARecordedRunPlaysTheSameAsOneNotRecorded) {
+    std::string dumps[2];
+    for (int recorded = 0; recorded < 2; recorded++) {
+        player_run run;
+        for (const char *file : {"hollows.vtl", "hollows.mod"})
+            fs::copy_file(fs::path(VTL_PROGRAM_DIR) / file, run.dir.path / file);
+        run.play("hollows", std::string(enter_play) + (recorded ? "record r.gif\n" : "") +
+                                "random_play 300 4\nboard board.txt\ncounters counters.txt\n"
+                                "robots robots.txt\nquit\n");
+        ASSERT_EQ(run.status, 0) << run.errors();
+        EXPECT_EQ(run.exists("r.gif"), recorded == 1);
+        for (const char *file : {"board.txt", "counters.txt", "robots.txt"}) {
+            std::ifstream in(run.dir.path / file);
+            dumps[recorded] += std::string{std::istreambuf_iterator<char>(in), {}};
+        }
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "the recorded run went another way";
 }
 
 // Frames that differ every 16 ms (the fastest paced speed): none may last

@@ -4,8 +4,11 @@
 // attached later, built-in names, labels zapped and restored.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "robot_run_support.h"
 #include "counters/counter_dump.h"
+#include "robots/position_table.h"
 
 namespace {
 
@@ -243,6 +246,35 @@ TEST(RobotMemos, RememberedArgumentsMatchAFreshReading) {
     EXPECT_GT(counter(*kept, "seen"), 0);
     EXPECT_GT(counter(*kept, "first"), 0);
     EXPECT_GT(counter(*kept, "second"), 0);
+}
+
+// Positions sharing a pair: two of them both stay, each with its own
+// contents; a third pushes out the one that came first, never answers
+// for another position.
+TEST(RobotMemos, PositionTablePairsKeepTwoPositionsApart) {
+    struct entry {
+        int32_t position = -1;
+        int value = 0;
+    };
+    std::vector<int> same;
+    for (int p = 0; same.size() < 3; p++)
+        if (vtl::position_pair(p) == vtl::position_pair(0)) same.push_back(p);
+    std::vector<entry> table;
+    vtl::position_claim(table, same[0]).value = 10;
+    vtl::position_claim(table, same[1]).value = 11;
+    ASSERT_EQ(table.size(), vtl::position_table_total);
+    for (int round = 0; round < 3; round++)
+        for (int k = 0; k < 2; k++) {
+            entry *e = vtl::position_find(table, same[k]);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->value, 10 + k);
+            EXPECT_EQ(&vtl::position_claim(table, same[k]), e); // held: claimed in place
+        }
+    vtl::position_claim(table, same[2]).value = 12;
+    EXPECT_EQ(vtl::position_find(table, same[2])->value, 12);
+    EXPECT_EQ(vtl::position_find(table, same[1])->value, 11);
+    EXPECT_EQ(vtl::position_find(table, same[0]), nullptr);
+    EXPECT_EQ(vtl::position_claim(table, same[0]).value, 0); // made afresh
 }
 
 } // namespace

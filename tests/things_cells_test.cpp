@@ -187,6 +187,37 @@ TEST_F(CellsTest, ColourTakesTheUnderBackgroundWhenItsOwnIsBlack) {
     EXPECT_EQ(cell_color(w, *b, at(0, 3)), 0x3c);
 }
 
+// The board window reads a row of looks at once; every id (damaged ones
+// past the catalogue too) with varied parameters and colours, on and under,
+// looks as it does cell by cell, and a row reaching past the planes stops
+// where the single reads do.
+TEST_F(CellsTest, RowOfLooksMatchesTheCellByCellLooks) {
+    board_allocate_planes(*b, 16, 16);
+    w.cell_marks.assign(256, 0);
+    w.cell_marks_size = 256;
+    for (int i = 0; i < 256; i++) {
+        b->id_plane[i] = static_cast<uint8_t>(i);
+        b->param_plane[i] = static_cast<uint8_t>(i * 7 % 5);
+        b->color_plane[i] = static_cast<uint8_t>(i % 3 == 0 ? i & 0x0F : i);
+        b->under_color_plane[i] = static_cast<uint8_t>(0x50 + i % 16);
+    }
+    w.thing_chars[thing_floor] = 255; // a character taken from the parameter
+    for (int row = 0; row < 16; row++) {
+        uint8_t chars[16], colors[16];
+        cell_looks(w, *b, row * 16, 16, chars, colors);
+        for (int i = 0; i < 16; i++) {
+            int offset = row * 16 + i;
+            EXPECT_EQ(chars[i], cell_char(w, *b, offset)) << "id " << offset;
+            EXPECT_EQ(colors[i], cell_color(w, *b, offset)) << "id " << offset;
+        }
+    }
+    uint8_t chars[4], colors[4];
+    cell_looks(w, *b, 254, 4, chars, colors);
+    EXPECT_EQ(chars[1], cell_char(w, *b, 255));
+    EXPECT_EQ(chars[2], 0);
+    EXPECT_EQ(colors[3], 0);
+}
+
 TEST_F(CellsTest, AppearanceIndexSpaceCoversTheFourTables) {
     appearance_set(w, 10, 1);
     appearance_set(w, 323, 2);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "audio/ima_adpcm.h"
+#include "audio/adpcm.h"
 #include "audio/resampler.h"
 
 namespace vtl {
@@ -34,15 +34,9 @@ void take_s16(const uint8_t *data, size_t count, std::vector<int16_t> &out) {
         out[i] = static_cast<int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
 }
 
-// Encodings other than PCM (ADPCM and the like) go to the platform loader.
+#ifndef __EMSCRIPTEN__
+// Encodings other than PCM (the two ADPCM) go to the platform loader.
 int platform_wav(const std::vector<uint8_t> &file, wav_sound &out) {
-#ifdef __EMSCRIPTEN__
-    // The browser's port of the platform library has no WAV loader: there,
-    // MS ADPCM is not played (IMA ADPCM has our own decoder).
-    (void)file;
-    (void)out;
-    return -1;
-#else
     SDL_RWops *rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (!rw) return -1;
     SDL_AudioSpec format;
@@ -70,8 +64,8 @@ int platform_wav(const std::vector<uint8_t> &file, wav_sound &out) {
     }
     SDL_FreeWAV(buffer);
     return result;
-#endif
 }
+#endif
 
 constexpr uint32_t ms_adpcm = 2, ima_adpcm = 0x11;
 // The most a compressed sound may decode to: a sound file of the largest
@@ -127,7 +121,7 @@ bool fallback_can_decode(const uint8_t *fmt, uint64_t fmt_length, const uint8_t 
 // after another until it meets the data, taking lengths past the end as
 // they come and knowing nothing of pad bytes, so anything else could send
 // it walking off the end of the image.
-std::vector<uint8_t> loader_image(const uint8_t *fmt, uint32_t fmt_length, const uint8_t *data,
+[[maybe_unused]] std::vector<uint8_t> loader_image(const uint8_t *fmt, uint32_t fmt_length, const uint8_t *data,
                                   uint32_t data_length) {
     std::vector<uint8_t> out;
     auto put_dword = [&](uint32_t v) {
@@ -227,11 +221,13 @@ int parse_wav(const std::vector<uint8_t> &file, wav_sound &out) {
     if (word_at(fmt) != 1) {
         if (!fallback_can_decode(fmt, fmt_length, data, data_length)) return -1;
 #ifdef __EMSCRIPTEN__
-        if (word_at(fmt) == ima_adpcm) return decode_ima_adpcm(fmt, data, data_length, out);
-#endif
+        // The browser's port of the platform library has no WAV loader.
+        return decode_adpcm(fmt, data, data_length, out);
+#else
         return platform_wav(loader_image(fmt, static_cast<uint32_t>(fmt_length), data,
                                          static_cast<uint32_t>(data_length)),
                             out);
+#endif
     }
 
     uint32_t channels = word_at(fmt + 2), rate = dword_at(fmt + 4);

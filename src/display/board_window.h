@@ -47,6 +47,9 @@ struct board_view {
     const uint8_t *overlay_color_plane; // width x height, may be null
     int (*cell_char)(const void *board, int offset);
     int (*cell_color)(const void *board, int offset);
+    // When given, the characters and colours of count cells of a row from
+    // offset on, the same as the two above give one by one.
+    void (*row_looks)(const void *board, int offset, int count, uint8_t *chars, uint8_t *colors) = nullptr;
 };
 
 void draw_board_view_cell(const board_view &view, int screen_x, int screen_y, int board_x,

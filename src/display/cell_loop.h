@@ -45,14 +45,14 @@ struct cell_painter {
     long pitch;
     Lookup &table_for;
     const Table *table = nullptr;
-    int last_bg = -1, last_fg = -1;
+    int last_colours = -1;
 
     // out: the cell's top-left in the frame.
     void paint(const text_cell &cell, uint8_t *out) {
-        if (cell.bg != last_bg || cell.fg != last_fg) {
+        int colours = cell.bg << 8 | cell.fg;
+        if (colours != last_colours) {
             table = table_for(cell.bg, cell.fg);
-            last_bg = cell.bg;
-            last_fg = cell.fg;
+            last_colours = colours;
         }
         const uint8_t *rows = gs.glyph_table[cell.char_index & (glyph_count - 1)];
 #pragma GCC unroll 14

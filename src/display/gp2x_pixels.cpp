@@ -167,22 +167,24 @@ void squeeze_changed(const uint16_t *frame, uint8_t *out, long pitch, uint16_t h
             continue;
         }
         // The pairs' places first, so that each line is one tight loop.
-        int at[screen_columns / 2], pieces = 0;
+        long at[screen_columns / 2];
+        int pieces = 0;
         for (uint64_t pairs = pairs_of(low); pairs; pairs &= pairs - 1) at[pieces++] = std::countr_zero(pairs) * 4;
         for (uint64_t pairs = pairs_of(high); pairs; pairs &= pairs - 1)
             at[pieces++] = 64 * 4 + std::countr_zero(pairs) * 4;
+        const long *end = at + pieces;
         for (int k = 0; k < l.copies; k++) {
             const uint16_t *from = source(l.copy_source[k]);
             uint16_t *to = device(l.copy_device[k]);
-            for (int i = 0; i < pieces; i++) store<aligned>(to + at[i], load<true>(from + at[i]));
+#pragma GCC unroll 4
+            for (const long *x = at; x != end; x++) store<aligned>(to + *x, load<true>(from + *x));
         }
         for (int k = 0; k < l.blends; k++) {
-            const uint16_t *from = source(l.blend_source[k]);
+            const uint16_t *from = source(l.blend_source[k]), *next = from + gp2x_width;
             uint16_t *to = device(l.blend_device[k]);
-            for (int i = 0; i < pieces; i++) {
-                int x = at[i];
-                store<aligned>(to + x, blend_pixels(load<true>(from + x), load<true>(from + x + gp2x_width), mask));
-            }
+#pragma GCC unroll 4
+            for (const long *x = at; x != end; x++)
+                store<aligned>(to + *x, blend_pixels(load<true>(from + *x), load<true>(next + *x), mask));
         }
     }
 }

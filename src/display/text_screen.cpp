@@ -110,6 +110,20 @@ void draw_cell(int character, int color, int x, int y, int char_offset, int colo
     draw_cell_at(color, character, y * screen_columns + x, char_offset, color_offset);
 }
 
+void draw_cell_row(const uint8_t *chars, const uint8_t *colors, int count, int x, int y) {
+    // The columns of the row on the screen, each cell as draw_cell puts it.
+    int from = x < 0 ? -x : 0;
+    int to = screen_columns - x < count ? screen_columns - x : count;
+    for (int i = from; i < to; i++) {
+        int index = y * screen_columns + x + i;
+        if (index < 0 || index >= screen_cells) continue;
+        text_cell &c = gs.cells[index];
+        c.char_index = chars[i];
+        c.bg = static_cast<uint8_t>((colors[i] >> 4) & 15);
+        c.fg = static_cast<uint8_t>(colors[i] & 15);
+    }
+}
+
 void draw_cell_at(int color, int character, int index, int char_offset, int color_offset) {
     put(index, character, char_offset, color_offset + ((color >> 4) & 15),
         color_offset + (color & 15));

@@ -22,6 +22,8 @@ void draw_text_line_ui(const char *text, int x, int y, int color, bool expand_ta
 // "@@" and "~~" write the mark itself.
 void draw_coded_text(const char *text, int x, int y, int color, int char_offset, int color_offset);
 void draw_cell(int character, int color, int x, int y, int char_offset, int color_offset);
+// draw_cell(chars[i], colors[i], x + i, y, 0, 0) for i below count.
+void draw_cell_row(const uint8_t *chars, const uint8_t *colors, int count, int x, int y);
 void draw_cell_at(int color, int character, int index, int char_offset, int color_offset);
 void fill_cells(int count, int x, int y, int character, int color, int char_offset,
                 int color_offset);

@@ -25,6 +25,11 @@ int look_color(const void *source, int offset) {
     return cell_color(*s->w, *s->b, offset);
 }
 
+void look_row(const void *source, int offset, int count, uint8_t *chars, uint8_t *colors) {
+    const auto *s = static_cast<const world_and_board *>(source);
+    cell_looks(*s->w, *s->b, offset, count, chars, colors);
+}
+
 board_view view_of(const world_and_board &source) {
     const board &b = *source.b;
     size_t cells = static_cast<size_t>(b.width) * static_cast<size_t>(b.height);
@@ -32,7 +37,7 @@ board_view view_of(const world_and_board &source) {
     return {&source,      b.width,         b.height,
             b.view_x,     b.view_y,        b.view_width,
             b.view_height, b.overlay_mode, overlay ? b.overlay_char_plane.data() : nullptr,
-            overlay ? b.overlay_color_plane.data() : nullptr, look_char, look_color};
+            overlay ? b.overlay_color_plane.data() : nullptr, look_char, look_color, look_row};
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/board_update.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "engine/board_cells.h"
@@ -104,14 +105,14 @@ void reset_run_states(board &b) {
 
 constexpr uint64_t byte_lanes(uint8_t v) { return 0x0101010101010101ull * v; }
 
-// Whether every one of eight ids lies below first_active_id.
-inline bool quiet_eight(const uint8_t *ids) {
+// The lanes of eight ids that may have a turn: each lane's top bit set when
+// its low seven bits reach first_active_id or its own top bit is set (an
+// id damaged past 127 counts, as the single-cell test lets it through).
+inline uint64_t active_lanes(const uint8_t *ids) {
     uint64_t v;
     std::memcpy(&v, ids, sizeof v);
-    // Each lane's top bit: set when the lane's low seven bits reach the
-    // limit, or when the lane's own top bit is set.
-    uint64_t reach = ((v & byte_lanes(0x7F)) + byte_lanes(0x80 - first_active_id)) | v;
-    return (reach & byte_lanes(0x80)) == 0;
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return (((v & byte_lanes(0x7F)) + byte_lanes(0x80 - first_active_id)) | v) & byte_lanes(0x80);
 }
 
 // False when the turn replaced the world or the board: the pass stops.
@@ -121,12 +122,15 @@ bool forward_scan(world &w, board &b) {
     for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
             int offset = x + y * width;
-            // Eight floors and walls at a time: no id of the eight reaches
-            // the first with a turn (an id's top bit, from damage, counts).
-            // (The planes are read afresh: a turn may have replaced them.)
-            while (x + 8 <= width && quiet_eight(b.id_plane.data() + offset)) {
-                x += 8;
-                offset += 8;
+            // Floors and walls eight at a time, straight to the first id of
+            // the eight that may have a turn. (The planes are read afresh
+            // from each cell on: a turn may have replaced them.)
+            while (x + 8 <= width) {
+                uint64_t lanes = active_lanes(b.id_plane.data() + offset);
+                int quiet = lanes ? std::countr_zero(lanes) >> 3 : 8;
+                x += quiet;
+                offset += quiet;
+                if (quiet < 8) break;
             }
             if (x >= width) break;
             int id = b.id_plane[offset];

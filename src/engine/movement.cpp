@@ -224,21 +224,6 @@ void tell_sensor_pushed(world &w, int sensor_number) {
         robot_calls().sensor_notify_pushed(w, sensor_number);
 }
 
-int step_dir(const board &b, int x, int y, int d, int &nx, int &ny) {
-    int tx = x, ty = y;
-    switch (d) {
-    case dir_north: ty--; break;
-    case dir_south: ty++; break;
-    case dir_east: tx++; break;
-    case dir_west: tx--; break;
-    default: break;
-    }
-    if (!on_board(b, tx, ty)) return -1;
-    nx = tx;
-    ny = ty;
-    return 0;
-}
-
 int seek_dir(world &w, int x, int y) {
     int px = w.player_x, py = w.player_y;
     int horizontal = px >= x ? dir_east : dir_west;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "world/world.h"
+
 namespace vtl {
 
 struct world;
@@ -33,7 +35,17 @@ enum : int { move_moved = 0, move_blocked = 1, move_hit_player = 2, move_edge = 
 
 enum : int { bullet_player = 0, bullet_neutral = 1, bullet_enemy = 2 };
 
-int step_dir(const board &b, int x, int y, int d, int &nx, int &ny);
+// The cell one step in direction d from (x, y): 0 with (nx, ny) set, -1
+// when it lies off the board (nx, ny untouched). Inline: every move, push
+// and the robots' blocked flags take several steps.
+inline int step_dir(const board &b, int x, int y, int d, int &nx, int &ny) {
+    int tx = x + (d == dir_east) - (d == dir_west);
+    int ty = y + (d == dir_south) - (d == dir_north);
+    if (tx < 0 || ty < 0 || tx >= b.width || ty >= b.height) return -1;
+    nx = tx;
+    ny = ty;
+    return 0;
+}
 inline int reverse_dir(int d) { return d ^ 1; }
 inline int cycle_value(int v, int max) { return v == max ? 0 : v + 1; }
 int seek_dir(world &w, int x, int y);

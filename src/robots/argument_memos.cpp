@@ -19,11 +19,9 @@ namespace {
 // The robot's memo of this argument for this use, made afresh (text
 // scanned, made set) when it has none.
 argument_memo &memo_of(turn_state &t, int index, uint8_t kind, const char *text, bool &made) {
-    robot &r = t.r;
     int position = t.arguments[index];
-    if (r.argument_memos.size() != argument_memo_total) r.argument_memos.assign(argument_memo_total, argument_memo{});
-    argument_memo &m = r.argument_memos[argument_memo_slot(position)];
-    made = !(m.position == position && m.kind == kind && m.version == t.w.version);
+    argument_memo &m = position_claim(t.r.argument_memos, position);
+    made = !(m.kind == kind && m.version == t.w.version);
     if (!made) return m;
     m = argument_memo{};
     m.position = position;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "robots/commands.h"
+#include "robots/position_table.h"
 #include "world/world.h"
 
 namespace vtl {
@@ -27,22 +28,15 @@ enum class counter_naming : uint8_t {
 };
 counter_naming argument_counter_memo(turn_state &t, int index, counter **found, int32_t **local);
 
-// The memo table's size and the uses a memo records.
-constexpr size_t argument_memo_total = 64;
+// The uses a memo records.
 enum : uint8_t { memo_unused, memo_counter, memo_label };
-
-inline size_t argument_memo_slot(int position) {
-    static_assert(argument_memo_total == 64, "the slot takes six bits");
-    return (static_cast<uint32_t>(position) * 0x9e3779b1u) >> 26;
-}
 
 // The robot's memo of this argument for this use, or null when it has none.
 inline argument_memo *argument_memo_of(const turn_state &t, int index, uint8_t kind) {
     robot &r = t.r;
-    if (r.argument_memos.size() != argument_memo_total) return nullptr;
-    int position = t.arguments[index];
-    argument_memo &m = r.argument_memos[argument_memo_slot(position)];
-    return m.position == position && m.kind == kind && m.version == t.w.version ? &m : nullptr;
+    if (r.argument_memos.size() != position_table_total) return nullptr;
+    argument_memo *m = position_find(r.argument_memos, t.arguments[index]);
+    return m && m->kind == kind && m->version == t.w.version ? m : nullptr;
 }
 
 // argument_counter_memo for a string argument, with its commonest case (a

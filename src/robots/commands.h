@@ -55,7 +55,7 @@ struct turn_state {
     bool keeps_prefix; // a "rel" command: the prefixes survive, nothing is counted
     int count;        // commands completed this turn
     int position;     // the command being run (program_line when it started)
-    int arguments[max_command_types]; // offsets of the encoded arguments
+    uint16_t arguments[max_command_types]; // offsets of the encoded arguments
     int argument_count;
     // Set by a handler that knows its command changed no cell, moved neither
     // the robot nor the player and freed nothing: the turn then skips its

@@ -3,6 +3,7 @@
 #include "robots/interpreter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "bytecode/bytecode.h"
@@ -10,6 +11,7 @@
 #include "engine/movement.h"
 #include "robots/cmd_board.h"
 #include "robots/commands.h"
+#include "robots/position_table.h"
 #include "platform/platform.h"
 #include "robots/messages.h"
 #include "things/things.h"
@@ -67,13 +69,7 @@ struct argument_counts {
 const argument_counts encoded_counts;
 
 static_assert(decoded_argument_total == max_command_types, "a decoded command holds every argument");
-constexpr size_t decoded_total = 64;
 static_assert(max_program_size <= UINT16_MAX, "a decoded argument offset takes 16 bits");
-
-inline size_t decoded_slot(int position) {
-    static_assert(decoded_total == 64, "the slot takes six bits");
-    return (static_cast<uint32_t>(position) * 0x9e3779b1u) >> 26;
-}
 
 // Walks the command at the robot's position into d. False when the command
 // is not well formed (command_well_formed's test, made in the same walk
@@ -108,13 +104,21 @@ const decoded_command *read_arguments(turn_state &t) {
     robot &r = t.r;
     int size = program_bytes(r);
     int position = r.program_line;
-    if (r.decoded_commands.size() != decoded_total) r.decoded_commands.assign(decoded_total, decoded_command{});
-    decoded_command &d = r.decoded_commands[decoded_slot(position)];
-    if ((d.position != position || d.size != size) && !decode_command(r, size, position, d)) return nullptr;
-    for (int i = 0; i < d.count; i++) t.arguments[i] = d.arguments[i];
-    t.argument_count = d.count;
+    decoded_command *d = r.decoded_commands.size() == position_table_total
+                             ? position_find(r.decoded_commands, position)
+                             : nullptr;
+    if (!d || d->size != size) {
+        d = &position_claim(r.decoded_commands, position);
+        if (!decode_command(r, size, position, *d)) {
+            *d = decoded_command{};
+            return nullptr;
+        }
+    }
+    static_assert(sizeof t.arguments == sizeof d->arguments, "the turn holds every decoded argument");
+    std::memcpy(t.arguments, d->arguments, sizeof t.arguments);
+    t.argument_count = d->count;
     t.position = position;
-    return &d;
+    return d;
 }
 
 // locate_player's own first test, without the call when it holds.
@@ -293,6 +297,16 @@ void compute_blocked(world &w, int x, int y, int id, int blocked[4]) {
     for (int d = 0; d < 4; d++) blocked[d] = 0;
     if (id == 0 || !w.active_board) return;
     const board &b = *w.active_board;
+    // Off the board or not floor. Every turn starts with these four, so
+    // the cell's neighbours are read straight from the plane.
+    if (x >= 0 && y >= 0 && x < b.width && y < b.height) {
+        const uint8_t *at = b.id_plane.data() + static_cast<size_t>(y) * b.width + x;
+        blocked[dir_north] = y == 0 || !thing_has(at[-b.width], prop_floor);
+        blocked[dir_south] = y + 1 == b.height || !thing_has(at[b.width], prop_floor);
+        blocked[dir_east] = x + 1 == b.width || !thing_has(at[1], prop_floor);
+        blocked[dir_west] = x == 0 || !thing_has(at[-1], prop_floor);
+        return;
+    }
     for (int d = 0; d < 4; d++) {
         int nx = x, ny = y;
         if (step_dir(b, x, y, d, nx, ny) != 0) {

@@ -207,6 +207,37 @@ uint8_t cell_char(const world &w, const board &b, int offset) {
     }
 }
 
+namespace {
+
+// Ids whose colour is not simply their own (cell_color's cases).
+constexpr bool colored_apart(int id) {
+    switch (id) {
+    case thing_energizer:
+    case thing_fire:
+    case thing_life:
+    case thing_whirlpool:
+    case thing_whirlpool2:
+    case thing_whirlpool3:
+    case thing_whirlpool4:
+    case thing_shooting_fire:
+    case thing_seeker:
+    case thing_scroll:
+    case thing_explosion:
+    case thing_player: return true;
+    default: return false;
+    }
+}
+
+struct id_table {
+    bool apart[256] = {};
+    constexpr id_table() {
+        for (int i = 0; i < 256; i++) apart[i] = colored_apart(i);
+    }
+};
+constexpr id_table color_apart;
+
+} // namespace
+
 uint8_t cell_color(const world &w, const board &b, int offset) {
     if (!cell_in_board(b, offset)) return 0;
     int id = b.id_plane[offset];
@@ -232,6 +263,30 @@ uint8_t cell_color(const world &w, const board &b, int offset) {
     if (special >= 0) color = (special & 0xF0) ? special : ((color & 0xF0) | (special & 0x0F));
     if ((color & 0xF0) == 0) color |= b.under_color_plane[offset] & 0xF0;
     return static_cast<uint8_t>(color);
+}
+
+void cell_looks(const world &w, const board &b, int offset, int count, uint8_t *chars, uint8_t *colors) {
+    if (count <= 0) return;
+    if (!cell_in_board(b, offset) || !cell_in_board(b, offset + count - 1)) {
+        for (int i = 0; i < count; i++) {
+            chars[i] = cell_char(w, b, offset + i);
+            colors[i] = cell_color(w, b, offset + i);
+        }
+        return;
+    }
+    const uint8_t *ids = b.id_plane.data() + offset, *params = b.param_plane.data() + offset;
+    const uint8_t *own = b.color_plane.data() + offset, *under = b.under_color_plane.data() + offset;
+    for (int i = 0; i < count; i++) {
+        int id = ids[i];
+        int c = w.thing_chars[id];
+        chars[i] = c == 255 ? params[i] : c != 0 ? static_cast<uint8_t>(c) : cell_char(w, b, offset + i);
+        if (color_apart.apart[id]) {
+            colors[i] = cell_color(w, b, offset + i);
+        } else {
+            int color = own[i];
+            colors[i] = static_cast<uint8_t>((color & 0xF0) == 0 ? color | (under[i] & 0xF0) : color);
+        }
+    }
 }
 
 } // namespace vtl

@@ -24,5 +24,8 @@ void remove_under(world &w, int x, int y);
 
 uint8_t cell_char(const world &w, const board &b, int offset);
 uint8_t cell_color(const world &w, const board &b, int offset);
+// cell_char and cell_color of count cells from offset on, as the board
+// window draws a row: the common cells without a call each.
+void cell_looks(const world &w, const board &b, int offset, int count, uint8_t *chars, uint8_t *colors);
 
 } // namespace vtl

@@ -81,7 +81,7 @@ struct argument_memo {
 constexpr int decoded_argument_total = 17; // the most encoded arguments a command has
 struct decoded_command {
     int32_t position = -1; // the command's offset in the program; -1 unused
-    int32_t size = 0;      // the program's size when it was walked
+    int32_t size = -1;     // the program's size when it was walked; -1 not yet
     int32_t next = 0;      // the next command's offset
     uint8_t number = 0;    // the command's number
     uint8_t count = 0;     // its encoded arguments

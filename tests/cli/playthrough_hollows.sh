@@ -36,7 +36,7 @@ at() {
 }
 
 # The title explains the keys, on a desktop and on the handheld, and moves.
-for text in "The Hollows" "Desktop:" "P plays" "F1 help" "Handheld:" "L plays" "A+stick shoots" "START menu"; do
+for text in "The Hollows" "Desktop:" "P plays" "F1 help" "Handheld:" "L plays" "A+stick shoots" "START menu" "Y help"; do
     screen_has title1.txt "$text" || fail "the title screen does not say '$text'"
 done
 grep '"rounds"' title_robots1.txt > rounds1.txt
